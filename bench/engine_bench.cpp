@@ -26,8 +26,7 @@ constexpr int32_t kFramesPerSecond = 44100;
 
 // A long "Decay" (four seconds) keeps every struck note audible through the
 // second that one iteration renders.
-void setUpEngine(SynthEngine& engine, bool filtered)
-{
+void setUpEngine(SynthEngine& engine, bool filtered) {
     const float values[ParameterBlock::kCount] = {
         0.0f, 0.6f, 0.8f, 0.5f, filtered ? 0.0f : 1.0f, 0.7f, 1.0f, 0.5f, 1.0f, 0.5f, 0.8f, 0.3f,
     };
@@ -38,8 +37,7 @@ void setUpEngine(SynthEngine& engine, bool filtered)
 }
 
 // A chord spread over three octaves from 110 Hz, struck at the next block.
-void strikeChord(SynthEngine& engine, int voices)
-{
+void strikeChord(SynthEngine& engine, int voices) {
     for (int i = 0; i < voices; ++i) {
         engine.noteOn(45 + 4 * i, 110.0f * (1.0f + 0.26f * static_cast<float>(i)), 0.8f, i);
     }
@@ -48,8 +46,7 @@ void strikeChord(SynthEngine& engine, int voices)
 // Renders one second per iteration. With `restrike` every iteration strikes
 // the chord anew, so the voices sound; without it the chord is struck once and
 // held, and after four seconds the voices run on in silence until released.
-void renderOneSecond(benchmark::State& state, bool filtered, int voices, bool restrike)
-{
+void renderOneSecond(benchmark::State& state, bool filtered, int voices, bool restrike) {
     SynthEngine engine;
     if (!engine.setLaneWidth(static_cast<LaneRenderer::Width>(state.range(0)))) {
         state.SkipWithError("this processor lacks the vector set");
@@ -100,8 +97,7 @@ void BM_OneVoiceUnfiltered(benchmark::State& state) { renderOneSecond(state, fal
 // Held notes that have decayed to silence still run, filter included.
 void BM_NineSilentHeldVoicesFiltered(benchmark::State& state) { renderOneSecond(state, true, 9, false); }
 
-void laneWidths(benchmark::internal::Benchmark* b)
-{
+void laneWidths(benchmark::internal::Benchmark* b) {
     b->ArgName("lanes")->Arg(0)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 }
 

@@ -30,8 +30,7 @@ struct EventList {
     std::array<VstEvent*, kChordNotes + 1> events;
 };
 
-VstMidiEvent midi(unsigned char status, unsigned char data1, unsigned char data2, VstInt32 offset)
-{
+VstMidiEvent midi(unsigned char status, unsigned char data1, unsigned char data2, VstInt32 offset) {
     VstMidiEvent event{};
     event.type = kVstMidiType;
     event.byteSize = sizeof(VstMidiEvent);
@@ -42,8 +41,7 @@ VstMidiEvent midi(unsigned char status, unsigned char data1, unsigned char data2
     return event;
 }
 
-void BM_PluginNineVoicesFiltered(benchmark::State& state)
-{
+void BM_PluginNineVoicesFiltered(benchmark::State& state) {
     PianoEffect effect{nullptr};
     effect.dispatcher(effSetSampleRate, 0, 0, nullptr, kSampleRate);
     effect.dispatcher(effSetBlockSize, 0, kBlockFrames, nullptr, 0.0f);

@@ -6,51 +6,38 @@
 
 namespace {
 
-constexpr float kDefaultRate = 44100.0f;                  // Hz
-constexpr double kReferencePeriod = 2.2675736961451248e-05; // 1/44100 s: the rate the offset is tuned for
-constexpr double kOffsetAtReference = 512.0;              // samples of delay offset at 44100 Hz
+constexpr float kDefaultRate = 44100.0f;                     // Hz
+constexpr double kReferencePeriod = 2.2675736961451248e-05;  // 1/44100 s: the rate the offset is tuned for
+constexpr double kOffsetAtReference = 512.0;                 // samples of delay offset at 44100 Hz
 // 1.2·π: the coefficient's sine argument times the sample rate, so that the
 // oscillator turns 2·1.2·π radians per second, a 1.2 Hz sweep at every rate.
 constexpr double kLfoAngle = 3.7699111002959187;
-constexpr float kLfoDepth = 0.25f;     // the sweep (s ± 0.5) maps to 0.125..0.375
-constexpr float kPositionScale = 512.0f; // so the taps sweep 64..192 samples
+constexpr float kLfoDepth = 0.25f;        // the sweep (s ± 0.5) maps to 0.125..0.375
+constexpr float kPositionScale = 512.0f;  // so the taps sweep 64..192 samples
 
-double unmaskedOffset(float rate)
-{
-    return static_cast<double>(rate) * kReferencePeriod * kOffsetAtReference;
-}
+double unmaskedOffset(float rate) { return static_cast<double>(rate) * kReferencePeriod * kOffsetAtReference; }
 
-bool isUsableRate(float rate)
-{
-    if (!(rate > 0.0f) || !std::isfinite(rate))
-        return false;
+bool isUsableRate(float rate) {
+    if (!(rate > 0.0f) || !std::isfinite(rate)) return false;
     return unmaskedOffset(rate) < 2147483648.0;
 }
 
 // Truncated toward zero and kept unmasked: the taps mask it when they read.
-int32_t readOffsetForRate(float rate)
-{
-    return static_cast<int32_t>(unmaskedOffset(rate));
-}
+int32_t readOffsetForRate(float rate) { return static_cast<int32_t>(unmaskedOffset(rate)); }
 
-} // namespace
+}  // namespace
 
 StereoChorus::StereoChorus()
-    : read(readOffsetForRate(kDefaultRate))
-    , rate(kDefaultRate)
-{
-}
+    : read(readOffsetForRate(kDefaultRate)),
+      rate(kDefaultRate) {}
 
-void StereoChorus::setSampleRate(float newRate)
-{
-    if (!isUsableRate(newRate))
-        return;
+void StereoChorus::setSampleRate(float newRate) {
+    if (!isUsableRate(newRate)) return;
     rate.store(newRate, std::memory_order_relaxed);
     read.store(readOffsetForRate(newRate), std::memory_order_relaxed);
 }
 
-float StereoChorus::tap(const std::array<float, kLineLength>& line, int32_t baseIndex, float position) const
-{
+float StereoChorus::tap(const std::array<float, kLineLength>& line, int32_t baseIndex, float position) const {
     const int32_t whole = numeric::floorToInt(position);
     const float fraction = position - static_cast<float>(whole);
     const int32_t j = whole + baseIndex;
@@ -67,11 +54,9 @@ float StereoChorus::tap(const std::array<float, kLineLength>& line, int32_t base
     return ((c3 * fraction + c2) * fraction + c1) * fraction + y0;
 }
 
-void StereoChorus::process(float* left, float* right, int32_t frames, float amount)
-{
+void StereoChorus::process(float* left, float* right, int32_t frames, float amount) {
     k = static_cast<float>(2.0 * std::sin(kLfoAngle / static_cast<double>(rate.load(std::memory_order_relaxed))));
-    if (frames <= 0)
-        return;
+    if (frames <= 0) return;
 
     // The read index only changes between blocks, so it is taken once and
     // written back once.

@@ -44,12 +44,12 @@ private:
     std::array<float, kLineLength> leftLine{};
     std::array<float, kLineLength> rightLine{};
 
-    int32_t write = 0;                       // next slot to fill, 0..2047
-    std::atomic<int32_t> read;               // base tap slot; set by the setup thread between blocks
-    std::atomic<float> rate;                 // Hz
-    float s0 = 0.5f;                         // coupled-form oscillator state
+    int32_t write = 0;          // next slot to fill, 0..2047
+    std::atomic<int32_t> read;  // base tap slot; set by the setup thread between blocks
+    std::atomic<float> rate;    // Hz
+    float s0 = 0.5f;            // coupled-form oscillator state
     float s1 = 0.0f;
-    float k = 0.0f;                          // per-sample rotation coefficient, refreshed every block
+    float k = 0.0f;  // per-sample rotation coefficient, refreshed every block
 
     static_assert(std::atomic<int32_t>::is_always_lock_free);
     static_assert(std::atomic<float>::is_always_lock_free);

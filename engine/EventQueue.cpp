@@ -1,7 +1,6 @@
 #include "engine/EventQueue.h"
 
-EngineEvent* EventQueue::append()
-{
+EngineEvent* EventQueue::append() {
     if (isFull()) {
         return nullptr;
     }

@@ -34,8 +34,7 @@ struct EnvelopeRegisters {
 };
 
 template <class S>
-EnvelopeRegisters<S> loadEnvelope(const VoiceLanes::EnvelopeLanes& e, int first)
-{
+EnvelopeRegisters<S> loadEnvelope(const VoiceLanes::EnvelopeLanes& e, int first) {
     return {S::load(e.level + first), S::load(e.delta + first), S::load(e.high + first), S::load(e.low + first),
             S::loadMask(e.squared + first)};
 }
@@ -44,8 +43,7 @@ EnvelopeRegisters<S> loadEnvelope(const VoiceLanes::EnvelopeLanes& e, int first)
 // machine clamps them and moves them on, and the registers are taken up again.
 template <class S>
 [[gnu::noinline]] EnvelopeRegisters<S> crossEnvelope(VoiceLanes& lanes, int which, int first, typename S::F next,
-                                                     uint32_t crossedBits)
-{
+                                                     uint32_t crossedBits) {
     VoiceLanes::EnvelopeLanes& e = lanes.envelope[which];
     S::store(e.level + first, next);
     lanes.crossEnvelopes(which, crossedBits << first);
@@ -54,8 +52,7 @@ template <class S>
 
 // One tick of an envelope in every lane; returns the gain.
 template <class S>
-inline typename S::F tickEnvelope(EnvelopeRegisters<S>& r, VoiceLanes& lanes, int which, int first)
-{
+inline typename S::F tickEnvelope(EnvelopeRegisters<S>& r, VoiceLanes& lanes, int which, int first) {
     const typename S::F next = S::add(r.level, r.delta);
     const typename S::M crossed = S::crossed(next, r.high, r.low);
     if (S::any(crossed)) [[unlikely]] {
@@ -71,8 +68,7 @@ inline typename S::F tickEnvelope(EnvelopeRegisters<S>& r, VoiceLanes& lanes, in
 // vector per tick into `out` (stride VoiceLanes::kMaxLanes).
 template <class S>
 [[gnu::noinline]] void renderModulator(VoiceLanes& lanes, int which, int first, int ticks, float* out,
-                                       const float* sine)
-{
+                                       const float* sine) {
     using F = typename S::F;
     using I = typename S::I;
     I phase = S::loadInt(lanes.phase[which] + first);
@@ -93,8 +89,7 @@ template <class S>
 // the main envelope and the output level: the tick before the filter.
 template <class S>
 [[gnu::noinline]] void renderCarrier(VoiceLanes& lanes, int first, int ticks, const float* attack, const float* body,
-                                     float* out, const float* sine)
-{
+                                     float* out, const float* sine) {
     using F = typename S::F;
     using I = typename S::I;
     constexpr int kC = VoiceLanes::kCarrier;
@@ -119,8 +114,7 @@ template <class S>
 
 // The low-cut filter over the chunk's ticks in place.
 template <class S>
-[[gnu::noinline]] void renderFilter(VoiceLanes& lanes, int first, int ticks, float* out)
-{
+[[gnu::noinline]] void renderFilter(VoiceLanes& lanes, int first, int ticks, float* out) {
     using F = typename S::F;
     const typename S::M quiet = S::loadMask(lanes.quiet + first);
     const F quietResult = S::load(lanes.quietResult + first);
@@ -162,8 +156,7 @@ template <class S>
 // chains from tick to tick and keeps its values in registers. They stay out
 // of line, so a profile shows each stage's cost.
 template <class S>
-void renderTicks(VoiceLanes& lanes, int first, int ticks, float* out, float* attack, float* body, const float* sine)
-{
+void renderTicks(VoiceLanes& lanes, int first, int ticks, float* out, float* attack, float* body, const float* sine) {
     renderModulator<S>(lanes, VoiceLanes::kAttack, first, ticks, attack, sine);
     renderModulator<S>(lanes, VoiceLanes::kBody, first, ticks, body, sine);
     renderCarrier<S>(lanes, first, ticks, attack, body, out, sine);

@@ -28,8 +28,7 @@ struct Avx512 {
     static void store(float* p, F v) { _mm512_store_ps(p, v); }
     static I loadInt(const uint32_t* p) { return _mm512_load_si512(p); }
     static void storeInt(uint32_t* p, I v) { _mm512_store_si512(p, v); }
-    static M loadMask(const int32_t* p)
-    {
+    static M loadMask(const int32_t* p) {
         const I v = _mm512_load_si512(p);
         return _mm512_test_epi32_mask(v, v);
     }
@@ -40,8 +39,7 @@ struct Avx512 {
     static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
     static I addInt(I a, I b) { return _mm512_add_epi32(a, b); }
 
-    static M crossed(F level, F high, F low)
-    {
+    static M crossed(F level, F high, F low) {
         return static_cast<M>(_mm512_cmp_ps_mask(level, high, _CMP_GE_OQ) | _mm512_cmp_ps_mask(level, low, _CMP_LE_OQ));
     }
     static bool any(M m) { return m != 0; }
@@ -58,16 +56,14 @@ struct Avx512 {
     // processor's mode), halved with the sign kept. A lane whose rounded value
     // leaves the 32-bit range (or is NaN) converts to 0x80000000; those lanes
     // are done again by the engine's own rule.
-    static __m256i halfOffsets(__m256 body, __m256 attack)
-    {
+    static __m256i halfOffsets(__m256 body, __m256 attack) {
         const __m512d b = _mm512_cvtps_pd(body);
         const __m512d x = _mm512_add_pd(_mm512_add_pd(b, b), _mm512_cvtps_pd(attack));
         const __m512d twiceLess = _mm512_sub_pd(_mm512_add_pd(x, x), _mm512_set1_pd(0.5));
         return _mm512_cvt_roundpd_epi32(twiceLess, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     }
     static __m256 upper(F v) { return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)); }
-    static I modulationOffset(F body, F attack)
-    {
+    static I modulationOffset(F body, F attack) {
         const __m256i low = halfOffsets(_mm512_castps512_ps256(body), _mm512_castps512_ps256(attack));
         const __m256i high = halfOffsets(upper(body), upper(attack));
         const I rounded = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
@@ -76,8 +72,7 @@ struct Avx512 {
         }
         return _mm512_srai_epi32(rounded, 1);
     }
-    static I exact(F body, F attack)
-    {
+    static I exact(F body, F attack) {
         alignas(64) float b[kWidth];
         alignas(64) float a[kWidth];
         alignas(64) int32_t result[kWidth];
@@ -92,8 +87,7 @@ struct Avx512 {
 
 }  // namespace
 
-void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers)
-{
+void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers) {
     lanekernel::renderTicks<Avx512>(lanes, 0, ticks, buffers.ticks, buffers.attack, buffers.body, buffers.sine);
 }
 

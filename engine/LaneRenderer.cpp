@@ -6,8 +6,7 @@ namespace {
 
 // What the processor can run, asked once. The compiler's own query also
 // checks that the operating system saves the wide registers.
-bool hasAvx2()
-{
+bool hasAvx2() {
 #if defined(ORRELUNE_LANE_KERNELS)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -16,8 +15,7 @@ bool hasAvx2()
 #endif
 }
 
-bool hasAvx512()
-{
+bool hasAvx512() {
 #if defined(ORRELUNE_LANE_KERNELS)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
@@ -26,8 +24,7 @@ bool hasAvx512()
 #endif
 }
 
-LaneKernel kernelFor(LaneRenderer::Width width, int laneCount)
-{
+LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
 #if defined(ORRELUNE_LANE_KERNELS)
     // Eight lanes or fewer take one narrow pass, which is cheaper than a wide one.
     if (width == LaneRenderer::Width::kSixteen && laneCount > 8) {
@@ -45,22 +42,19 @@ LaneKernel kernelFor(LaneRenderer::Width width, int laneCount)
 
 }  // namespace
 
-LaneRenderer::LaneRenderer(const SineTable& table)
-{
+LaneRenderer::LaneRenderer(const SineTable& table) {
     for (int i = 0; i < SineTable::kSize; ++i) {
         sine_[i] = static_cast<float>(table[i]);  // exact: 16-bit integers
     }
     setWidth(widestAvailable());
 }
 
-LaneRenderer::Width LaneRenderer::widestAvailable()
-{
+LaneRenderer::Width LaneRenderer::widestAvailable() {
     static const Width widest = hasAvx512() ? Width::kSixteen : (hasAvx2() ? Width::kEight : Width::kNone);
     return widest;
 }
 
-bool LaneRenderer::setWidth(Width width)
-{
+bool LaneRenderer::setWidth(Width width) {
     if (static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
         return false;
     }
@@ -68,8 +62,7 @@ bool LaneRenderer::setWidth(Width width)
     return true;
 }
 
-bool LaneRenderer::render(Voice* voices, int count, int32_t frames, float* output)
-{
+bool LaneRenderer::render(Voice* voices, int count, int32_t frames, float* output) {
     if (width_ == Width::kNone) {
         return false;
     }
@@ -98,8 +91,7 @@ bool LaneRenderer::render(Voice* voices, int count, int32_t frames, float* outpu
 // after the other, exactly as the voices add them one call after another.
 // Voice by voice over the whole chunk, so that the frames' sums do not wait on
 // each other.
-void LaneRenderer::addTicks(int32_t frames, float* output) const
-{
+void LaneRenderer::addTicks(int32_t frames, float* output) const {
     constexpr int kRow = VoiceLanes::kMaxLanes;
     for (int lane = 0; lane < lanes_.laneCount; ++lane) {
         const float* ticks = ticks_ + lane;

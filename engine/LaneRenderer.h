@@ -20,9 +20,9 @@ class Voice;
 class LaneRenderer {
 public:
     enum class Width : int32_t {
-        kNone = 0,     // voice by voice
-        kEight = 8,    // AVX2: nine voices take two passes
-        kSixteen = 16, // AVX-512F: up to sixteen voices in one pass
+        kNone = 0,      // voice by voice
+        kEight = 8,     // AVX2: nine voices take two passes
+        kSixteen = 16,  // AVX-512F: up to sixteen voices in one pass
     };
 
     // Ticks per kernel call: 8 KiB for each of the three tick arrays, which

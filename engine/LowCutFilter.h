@@ -16,8 +16,7 @@ public:
     static constexpr float kGain = 0.05328f;   // input coefficient of each stage
     static constexpr float kPole = -0.89344f;  // feedback coefficient of each stage
 
-    float process(float x)
-    {
+    float process(float x) {
         if (repeats(x)) {
             return result_;
         }
@@ -42,8 +41,7 @@ public:
 
     // A NaN or infinite input would otherwise stay in the feedback for good
     // and silence (or poison) the voice for every later note.
-    void clearIfNotFinite()
-    {
+    void clearIfNotFinite() {
         bool finite = std::isfinite(input_);
         for (float s : stage_) {
             finite = finite && std::isfinite(s);
@@ -58,8 +56,7 @@ public:
 
     // Takes up a state computed elsewhere tick for tick. Whether it has
     // settled is not known, so the next tick is computed in full.
-    void restore(float input, const std::array<float, kStages>& stages)
-    {
+    void restore(float input, const std::array<float, kStages>& stages) {
         input_ = input;
         stage_ = stages;
         settled_ = false;
@@ -71,10 +68,10 @@ public:
 private:
     static bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
-    float input_ = 0.0f;                 // previous input
+    float input_ = 0.0f;                  // previous input
     std::array<float, kStages> stage_{};  // previous output of each low-pass
-    float result_ = 0.0f;                // previous result
-    bool settled_ = false;               // the previous tick changed nothing
+    float result_ = 0.0f;                 // previous result
+    bool settled_ = false;                // the previous tick changed nothing
 };
 
 static_assert(std::bit_cast<uint32_t>(LowCutFilter::kGain) == 0x3D5A3C21u);

@@ -5,8 +5,7 @@
 
 namespace numeric {
 
-int32_t truncateToInt32(double x)
-{
+int32_t truncateToInt32(double x) {
     if (x != x) {
         return 0;
     }
@@ -19,8 +18,7 @@ int32_t truncateToInt32(double x)
     return static_cast<int32_t>(x);  // in range: truncation toward zero is defined
 }
 
-float approxExp2(float x)
-{
+float approxExp2(float x) {
     // Outside [-126, 127] the exponent field would leave the normal range (and
     // the integer below would overflow); pitch bends stay within -1..+1.
     constexpr float kLowestExponent = -126.0f;
@@ -44,8 +42,8 @@ float approxExp2(float x)
     const double r = fraction;
     const double y = ((r * kCubic + kQuadratic) * r + kLinear) * r + static_cast<double>(whole);
 
-    constexpr double kMantissaUnit = 8388608.0;       // 2^23: one exponent step
-    constexpr double kExponentOfOne = 1065353216.0;   // bits of 1.0f
+    constexpr double kMantissaUnit = 8388608.0;      // 2^23: one exponent step
+    constexpr double kExponentOfOne = 1065353216.0;  // bits of 1.0f
     const int32_t bits = truncateToInt32(y * kMantissaUnit + kExponentOfOne);
     return std::bit_cast<float>(bits);
 }

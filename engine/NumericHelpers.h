@@ -19,8 +19,7 @@ int32_t truncateToInt32(double x);
 
 // The low 16 bits of a 32-bit integer read as a signed 16-bit value
 // (49764 -> -15772), as oscillator steps are stored.
-inline int16_t lowSixteenBits(int32_t value)
-{
+inline int16_t lowSixteenBits(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
 }
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-SineTable::SineTable()
-{
+SineTable::SineTable() {
     // The cycle constant is the one every build of the table uses; it is not
     // exactly 2*pi, so entry 2048 is a hair below zero and truncates to 0.
     constexpr double kCycle = 6.2831853076;

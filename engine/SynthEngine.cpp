@@ -9,16 +9,14 @@ namespace {
 
 template <std::size_t... I>
 std::array<Voice, sizeof...(I)> makeVoices(const ParameterBlock* parameters, const int16_t* table,
-                                           std::index_sequence<I...>)
-{
+                                           std::index_sequence<I...>) {
     return {((void)I, Voice(parameters, table))...};
 }
 
 }  // namespace
 
 SynthEngine::SynthEngine()
-    : voices_(makeVoices(&parameters_, sineTable_.data(), std::make_index_sequence<kVoiceCount>{}))
-{
+    : voices_(makeVoices(&parameters_, sineTable_.data(), std::make_index_sequence<kVoiceCount>{})) {
     for (int32_t i = 0; i < kVoiceCount; ++i) {
         voiceOrder_[static_cast<unsigned>(i)] = i;
     }
@@ -26,13 +24,11 @@ SynthEngine::SynthEngine()
 
 SynthEngine::~SynthEngine() = default;
 
-void SynthEngine::render(float* scratchA, float* scratchB, float* output, int32_t frames)
-{
+void SynthEngine::render(float* scratchA, float* scratchB, float* output, int32_t frames) {
     render(scratchA, scratchB, frames, output, frames);
 }
 
-void SynthEngine::render(float* scratchA, float* scratchB, int32_t scratchFrames, float* output, int32_t frames)
-{
+void SynthEngine::render(float* scratchA, float* scratchB, int32_t scratchFrames, float* output, int32_t frames) {
     const int32_t blockEnd = std::max(frames, 0);
     int32_t position = 0;
     for (int32_t i = 0; i < events_.count(); ++i) {
@@ -46,9 +42,7 @@ void SynthEngine::render(float* scratchA, float* scratchB, int32_t scratchFrames
     events_.clear();
 }
 
-void SynthEngine::renderVoices(int32_t frames, float* output, float* scratchA, float* scratchB,
-                               int32_t scratchFrames)
-{
+void SynthEngine::renderVoices(int32_t frames, float* output, float* scratchA, float* scratchB, int32_t scratchFrames) {
     const int32_t piece = std::max(scratchFrames, 1);
     for (int32_t done = 0; done < frames; done += piece) {
         const int32_t length = std::min(piece, frames - done);
@@ -62,34 +56,32 @@ void SynthEngine::renderVoices(int32_t frames, float* output, float* scratchA, f
     }
 }
 
-void SynthEngine::apply(const EngineEvent& event)
-{
+void SynthEngine::apply(const EngineEvent& event) {
     switch (event.type) {
-    case kEventStart:
-        if (isVoiceIndex(event.voice)) {
-            voice(event.voice).start(event.note, event.frequency, event.value);
+        case kEventStart:
+            if (isVoiceIndex(event.voice)) {
+                voice(event.voice).start(event.note, event.frequency, event.value);
+            }
+            break;
+        case kEventRelease:
+            if (isVoiceIndex(event.voice)) {
+                voice(event.voice).release();
+            }
+            break;
+        case kEventPitchBend: {
+            // Every voice, sounding or not, takes the same factor.
+            const float factor = numeric::approxExp2(event.value);
+            for (Voice& voice : voices_) {
+                voice.setPitchFactor(factor);
+            }
+            break;
         }
-        break;
-    case kEventRelease:
-        if (isVoiceIndex(event.voice)) {
-            voice(event.voice).release();
-        }
-        break;
-    case kEventPitchBend: {
-        // Every voice, sounding or not, takes the same factor.
-        const float factor = numeric::approxExp2(event.value);
-        for (Voice& voice : voices_) {
-            voice.setPitchFactor(factor);
-        }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
-void SynthEngine::noteOn(int32_t note, float frequency, float velocity, int32_t deltaFrames)
-{
+void SynthEngine::noteOn(int32_t note, float frequency, float velocity, int32_t deltaFrames) {
     // A note that finds the queue full is dropped before it changes anything,
     // so no voice is left waiting for a start that never comes.
     EngineEvent* slot = events_.append();
@@ -110,8 +102,7 @@ void SynthEngine::noteOn(int32_t note, float frequency, float velocity, int32_t 
     moveToBack(nextReserve);
 }
 
-int32_t SynthEngine::pickNextReserve() const
-{
+int32_t SynthEngine::pickNextReserve() const {
     // A silent voice with nothing queued, least recently picked first.
     for (int32_t index : voiceOrder_) {
         const Voice& candidate = voice(index);
@@ -129,14 +120,12 @@ int32_t SynthEngine::pickNextReserve() const
     return voiceOrder_.front();
 }
 
-void SynthEngine::moveToBack(int32_t voiceIndex)
-{
+void SynthEngine::moveToBack(int32_t voiceIndex) {
     auto found = std::find(voiceOrder_.begin(), voiceOrder_.end(), voiceIndex);
     std::rotate(found, found + 1, voiceOrder_.end());
 }
 
-void SynthEngine::noteOff(int32_t note, int32_t deltaFrames)
-{
+void SynthEngine::noteOff(int32_t note, int32_t deltaFrames) {
     if (note == Voice::kNoNote) {
         return;  // the mark of a voice that never played
     }
@@ -156,8 +145,7 @@ void SynthEngine::noteOff(int32_t note, int32_t deltaFrames)
     }
 }
 
-void SynthEngine::pitchBend(float bend, int32_t deltaFrames)
-{
+void SynthEngine::pitchBend(float bend, int32_t deltaFrames) {
     EngineEvent* slot = events_.append();
     if (slot == nullptr) {
         return;
@@ -167,15 +155,13 @@ void SynthEngine::pitchBend(float bend, int32_t deltaFrames)
     slot->deltaFrames = deltaFrames;
 }
 
-void SynthEngine::silenceAllVoices()
-{
+void SynthEngine::silenceAllVoices() {
     for (Voice& voice : voices_) {
         voice.silence();
     }
 }
 
-void SynthEngine::updateVoices(int32_t code)
-{
+void SynthEngine::updateVoices(int32_t code) {
     for (Voice& voice : voices_) {
         voice.applyParameter(code);
     }

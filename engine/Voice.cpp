@@ -20,12 +20,12 @@ constexpr float kInitialSustain = 0.5f;
 // value that is itself in seconds). They are single-precision constants; the
 // product with a parameter value is taken in double precision.
 constexpr float kMainAttackTime = 0.0005f;
-constexpr float kMainReleaseTime = 0.01f;             // full mapping
-constexpr float kMainReleaseTimeOnChange = 0.02f;     // one "Decay" change
-constexpr float kAttackDecayFactor = 0.2f;            // full mapping
-constexpr float kAttackDecayFactorOnChange = 0.7f;    // one "A Decay" change
-constexpr double kMainDecayFactor = 2.0;              // both paths
-constexpr double kBodyDecayFactorOnChange = 2.0;      // one "B Decay" change; the full mapping uses 1
+constexpr float kMainReleaseTime = 0.01f;           // full mapping
+constexpr float kMainReleaseTimeOnChange = 0.02f;   // one "Decay" change
+constexpr float kAttackDecayFactor = 0.2f;          // full mapping
+constexpr float kAttackDecayFactorOnChange = 0.7f;  // one "A Decay" change
+constexpr double kMainDecayFactor = 2.0;            // both paths
+constexpr double kBodyDecayFactorOnChange = 2.0;    // one "B Decay" change; the full mapping uses 1
 
 // Start of a note: the carrier ticks twice per output frame, so a step of
 // 32767 / (sr / (2f)) phase units per tick sounds close to twice f; the
@@ -36,8 +36,7 @@ constexpr float kAttackMultipleHigh = 16.0f;  // "A Mode" above 0.5: 8 times the
 constexpr float kAttackMultipleLow = 32.0f;   // otherwise: 16 times the pitch
 constexpr float kModeThreshold = 0.5f;
 
-int16_t stepFor(float frequency, float multiple, float sampleRate)
-{
+int16_t stepFor(float frequency, float multiple, float sampleRate) {
     const float exact = kStepScale / (sampleRate / (frequency * multiple));
     return numeric::lowSixteenBits(numeric::truncateToInt32(exact));
 }
@@ -49,12 +48,9 @@ Voice::Voice(const ParameterBlock* parameters, const int16_t* sineTable)
       bodyEnvelope_(kBodyAttackRate, kBodyDecayRate, kInitialSustain, kHalfSecondRate),
       attackEnvelope_(kHalfSecondRate, kHalfSecondRate, kInitialSustain, kHalfSecondRate),
       parameters_(parameters),
-      sineTable_(sineTable)
-{
-}
+      sineTable_(sineTable) {}
 
-void Voice::start(int32_t note, float frequency, float velocity)
-{
+void Voice::start(int32_t note, float frequency, float velocity) {
     note_ = note;
     const float rate = sampleRate();
     const bool highAttackMode = parameters_->get(kAMode) > kModeThreshold;
@@ -75,57 +71,51 @@ void Voice::start(int32_t note, float frequency, float velocity)
     // applies to the new note at once.
 }
 
-void Voice::release()
-{
+void Voice::release() {
     released_ = true;
     mainEnvelope_.release();
 }
 
-void Voice::becomeReserve()
-{
+void Voice::becomeReserve() {
     released_ = true;
     mainEnvelope_.fade();
 }
 
-void Voice::applyParameter(int32_t code)
-{
+void Voice::applyParameter(int32_t code) {
     const float rate = sampleRate();
     switch (code) {
-    case kADecay: {
-        const double time = static_cast<double>(kAttackDecayFactorOnChange) * parameters_->get(kADecay);
-        attackEnvelope_.setTimes(rate, 0.0, time, 0.0, time);
-        break;
-    }
-    case kBDecay: {
-        const double time = kBodyDecayFactorOnChange * parameters_->get(kBDecay);
-        bodyEnvelope_.setTimes(rate, 0.0, time, 0.0, time);
-        break;
-    }
-    case kDecay:
-        mainEnvelope_.setTimes(rate, kMainAttackTime, kMainDecayFactor * parameters_->get(kDecay), 0.0,
-                               kMainReleaseTimeOnChange);
-        break;
-    case kUpdateAll:
-        applyFullMapping();
-        break;
-    default:
-        break;  // the other parameters are read while rendering
+        case kADecay: {
+            const double time = static_cast<double>(kAttackDecayFactorOnChange) * parameters_->get(kADecay);
+            attackEnvelope_.setTimes(rate, 0.0, time, 0.0, time);
+            break;
+        }
+        case kBDecay: {
+            const double time = kBodyDecayFactorOnChange * parameters_->get(kBDecay);
+            bodyEnvelope_.setTimes(rate, 0.0, time, 0.0, time);
+            break;
+        }
+        case kDecay:
+            mainEnvelope_.setTimes(rate, kMainAttackTime, kMainDecayFactor * parameters_->get(kDecay), 0.0,
+                                   kMainReleaseTimeOnChange);
+            break;
+        case kUpdateAll:
+            applyFullMapping();
+            break;
+        default:
+            break;  // the other parameters are read while rendering
     }
 }
 
-void Voice::applyFullMapping()
-{
+void Voice::applyFullMapping() {
     const float rate = sampleRate();
-    mainEnvelope_.setTimes(rate, kMainAttackTime, kMainDecayFactor * parameters_->get(kDecay), 0.0,
-                           kMainReleaseTime);
+    mainEnvelope_.setTimes(rate, kMainAttackTime, kMainDecayFactor * parameters_->get(kDecay), 0.0, kMainReleaseTime);
     const double bodyTime = parameters_->get(kBDecay);
     bodyEnvelope_.setTimes(rate, 0.0, bodyTime, 0.0, bodyTime);
     const double attackTime = static_cast<double>(kAttackDecayFactor) * parameters_->get(kADecay);
     attackEnvelope_.setTimes(rate, 0.0, attackTime, 0.0, attackTime);
 }
 
-void Voice::setSampleRate(float sampleRate)
-{
+void Voice::setSampleRate(float sampleRate) {
     // A zero, negative or NaN rate would give envelopes that never finish;
     // such a rate is ignored and the previous one stays.
     if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
@@ -134,8 +124,7 @@ void Voice::setSampleRate(float sampleRate)
     applyFullMapping();
 }
 
-void Voice::setSteps(int16_t carrier, int16_t body, int16_t attack)
-{
+void Voice::setSteps(int16_t carrier, int16_t body, int16_t attack) {
     carrierStep_ = carrier;
     bodyStep_ = body;
     attackStep_ = attack;

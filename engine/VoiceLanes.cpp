@@ -28,40 +28,39 @@ constexpr int32_t kLinear = 0;
 // Subtracting a rate is adding its negation, bit for bit. Sustain and idle
 // hold a level that adding -0 leaves as it is, once it has been set as their
 // first tick sets it.
-void setSegment(VoiceLanes::EnvelopeLanes& e, int lane)
-{
+void setSegment(VoiceLanes::EnvelopeLanes& e, int lane) {
     const Envelope::Rates& r = e.rates[lane];
     float delta = -0.0f;
     float high = kNever;
     float low = kNever;
     int32_t squared = kSquared;
     switch (e.state[lane]) {
-    case Envelope::EnvAttack:
-        delta = r.attackRate;
-        high = 1.0f;
-        squared = kLinear;
-        break;
-    case Envelope::EnvDecay:
-        delta = -r.decayRate;
-        low = r.sustainLevel;
-        break;
-    case Envelope::EnvSustain:
-        e.level[lane] = r.sustainLevel;
-        break;
-    case Envelope::EnvRelease:
-        delta = -r.releaseRate;
-        low = 0.0f;
-        break;
-    case Envelope::EnvFade:
-        delta = -r.releaseRate;
-        low = 0.0f;
-        squared = kLinear;
-        break;
-    case Envelope::EnvIdle:
-    default:
-        e.level[lane] = 0.0f;
-        squared = kLinear;
-        break;
+        case Envelope::EnvAttack:
+            delta = r.attackRate;
+            high = 1.0f;
+            squared = kLinear;
+            break;
+        case Envelope::EnvDecay:
+            delta = -r.decayRate;
+            low = r.sustainLevel;
+            break;
+        case Envelope::EnvSustain:
+            e.level[lane] = r.sustainLevel;
+            break;
+        case Envelope::EnvRelease:
+            delta = -r.releaseRate;
+            low = 0.0f;
+            break;
+        case Envelope::EnvFade:
+            delta = -r.releaseRate;
+            low = 0.0f;
+            squared = kLinear;
+            break;
+        case Envelope::EnvIdle:
+        default:
+            e.level[lane] = 0.0f;
+            squared = kLinear;
+            break;
     }
     e.delta[lane] = delta;
     e.high[lane] = high;
@@ -72,8 +71,7 @@ void setSegment(VoiceLanes::EnvelopeLanes& e, int lane)
 // NaN is the one value whose bits a vector operation may pass on differently
 // from the scalar code (which operand's payload survives), so a voice that
 // holds one is rendered by Voice::render instead.
-bool anyNaN(std::initializer_list<float> values)
-{
+bool anyNaN(std::initializer_list<float> values) {
     for (float v : values) {
         if (std::isnan(v)) {
             return true;
@@ -82,8 +80,7 @@ bool anyNaN(std::initializer_list<float> values)
     return false;
 }
 
-bool loadEnvelope(VoiceLanes::EnvelopeLanes& e, int lane, const Envelope& envelope)
-{
+bool loadEnvelope(VoiceLanes::EnvelopeLanes& e, int lane, const Envelope& envelope) {
     const Envelope::Rates r = envelope.rates();
     e.rates[lane] = r;
     e.state[lane] = envelope.state();
@@ -97,8 +94,7 @@ bool loadEnvelope(VoiceLanes::EnvelopeLanes& e, int lane, const Envelope& envelo
 // with a zero input of either sign leaves the filter's memory exactly as it
 // is, while the last stage is not zero. Then each tick returns exactly minus
 // the last stage, whatever the sign of the zero input.
-bool isQuiet(bool filtered, float outputLevel, const Envelope& main, const LowCutFilter& filter)
-{
+bool isQuiet(bool filtered, float outputLevel, const Envelope& main, const LowCutFilter& filter) {
     const Envelope::Rates r = main.rates();
     if (!filtered || main.state() != Envelope::EnvSustain || r.sustainLevel * r.sustainLevel != 0.0f ||
         !std::isfinite(outputLevel) || filter.input() != 0.0f) {
@@ -124,8 +120,7 @@ bool isQuiet(bool filtered, float outputLevel, const Envelope& main, const LowCu
 }
 
 // A lane that renders silence: no phase movement, no level, an idle envelope.
-void clearLane(VoiceLanes& lanes, int lane)
-{
+void clearLane(VoiceLanes& lanes, int lane) {
     for (int o = 0; o < VoiceLanes::kOscillators; ++o) {
         lanes.phase[o][lane] = 0;
         lanes.step[o][lane] = 0;
@@ -146,8 +141,7 @@ void clearLane(VoiceLanes& lanes, int lane)
 
 }  // namespace
 
-bool VoiceLanes::load(Voice* voices, int count)
-{
+bool VoiceLanes::load(Voice* voices, int count) {
     laneCount = 0;
     filtered = false;
     bool exact = true;
@@ -192,8 +186,7 @@ bool VoiceLanes::load(Voice* voices, int count)
     return exact;
 }
 
-void VoiceLanes::store() const
-{
+void VoiceLanes::store() const {
     for (int lane = 0; lane < laneCount; ++lane) {
         Voice& v = *voice[lane];
         v.attackPhase_ = static_cast<uint16_t>(phase[kAttack][lane]);
@@ -214,36 +207,34 @@ void VoiceLanes::store() const
     }
 }
 
-void VoiceLanes::crossEnvelopes(int which, uint32_t laneBits)
-{
+void VoiceLanes::crossEnvelopes(int which, uint32_t laneBits) {
     EnvelopeLanes& e = envelope[which];
     for (int lane = 0; lane < kMaxLanes; ++lane) {
         if ((laneBits & (1u << lane)) == 0) {
             continue;
         }
         switch (e.state[lane]) {
-        case Envelope::EnvAttack:
-            e.level[lane] = 1.0f;
-            e.state[lane] = Envelope::EnvDecay;
-            break;
-        case Envelope::EnvDecay:
-            e.level[lane] = e.rates[lane].sustainLevel;
-            e.state[lane] = Envelope::EnvSustain;
-            break;
-        case Envelope::EnvRelease:
-        case Envelope::EnvFade:
-            e.level[lane] = 0.0f;
-            e.state[lane] = Envelope::EnvIdle;
-            break;
-        default:
-            break;  // sustain and idle have no bound to cross
+            case Envelope::EnvAttack:
+                e.level[lane] = 1.0f;
+                e.state[lane] = Envelope::EnvDecay;
+                break;
+            case Envelope::EnvDecay:
+                e.level[lane] = e.rates[lane].sustainLevel;
+                e.state[lane] = Envelope::EnvSustain;
+                break;
+            case Envelope::EnvRelease:
+            case Envelope::EnvFade:
+                e.level[lane] = 0.0f;
+                e.state[lane] = Envelope::EnvIdle;
+                break;
+            default:
+                break;  // sustain and idle have no bound to cross
         }
         setSegment(e, lane);
     }
 }
 
-uint32_t VoiceLanes::bentStep(int voiceIndex, int oscillator, const Voice& voice, int16_t step)
-{
+uint32_t VoiceLanes::bentStep(int voiceIndex, int oscillator, const Voice& voice, int16_t step) {
     BentStep& memo = bentSteps[voiceIndex][oscillator];
     const uint32_t factorBits = std::bit_cast<uint32_t>(voice.pitchFactor_);
     if (memo.step != step || memo.factorBits != factorBits) {
@@ -252,7 +243,6 @@ uint32_t VoiceLanes::bentStep(int voiceIndex, int oscillator, const Voice& voice
     return static_cast<uint32_t>(memo.bent);
 }
 
-int32_t VoiceLanes::exactModulationOffset(float body, float attack)
-{
+int32_t VoiceLanes::exactModulationOffset(float body, float attack) {
     return numeric::floorToInt(2.0 * static_cast<double>(body) + static_cast<double>(attack));
 }

@@ -33,8 +33,8 @@ struct VoiceLanes {
     struct EnvelopeLanes {
         alignas(64) float level[kMaxLanes];
         alignas(64) float delta[kMaxLanes];
-        alignas(64) float high[kMaxLanes];     // NaN: never crossed upwards
-        alignas(64) float low[kMaxLanes];      // NaN: never crossed downwards
+        alignas(64) float high[kMaxLanes];       // NaN: never crossed upwards
+        alignas(64) float low[kMaxLanes];        // NaN: never crossed downwards
         alignas(64) int32_t squared[kMaxLanes];  // all bits set: the gain is level squared
         Envelope::State state[kMaxLanes];
         Envelope::Rates rates[kMaxLanes];

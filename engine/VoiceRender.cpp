@@ -26,15 +26,13 @@ constexpr float kFilterThreshold = 0.5f;
 
 // A level parameter L shaded by velocity with sensitivity S: L when S is 0,
 // L * velocity when S is 1.
-float velocityScaled(float velocity, float level, float sensitivity)
-{
+float velocityScaled(float velocity, float level, float sensitivity) {
     return (velocity * level - level) * sensitivity + level;
 }
 
 }  // namespace
 
-Voice::Levels Voice::readLevels() const
-{
+Voice::Levels Voice::readLevels() const {
     const ParameterBlock& p = *parameters_;
     return {
         velocityScaled(velocity_, p.get(kATone), p.get(kAVel)) * kAttackLevelScale,
@@ -44,14 +42,12 @@ Voice::Levels Voice::readLevels() const
     };
 }
 
-int32_t Voice::bentStep(int16_t step) const
-{
+int32_t Voice::bentStep(int16_t step) const {
     // The product is exact in double: a 16-bit integer times a float.
     return numeric::floorToInt(static_cast<double>(step) * static_cast<double>(pitchFactor_));
 }
 
-void Voice::render(int32_t frames, float* output, float* scratchA, float* scratchB)
-{
+void Voice::render(int32_t frames, float* output, float* scratchA, float* scratchB) {
     if (!active_ || frames < 1) {
         return;
     }
@@ -73,8 +69,7 @@ void Voice::render(int32_t frames, float* output, float* scratchA, float* scratc
     active_ = mainEnvelope_.state() != Envelope::EnvIdle;
 }
 
-void Voice::runOscillator(uint16_t& phase, int32_t step, float* out, int64_t ticks) const
-{
+void Voice::runOscillator(uint16_t& phase, int32_t step, float* out, int64_t ticks) const {
     // Phases wrap modulo 65536; unsigned arithmetic makes the wrap defined for
     // any step, negative or beyond 16 bits.
     const uint32_t increment = static_cast<uint32_t>(step);
@@ -86,8 +81,7 @@ void Voice::runOscillator(uint16_t& phase, int32_t step, float* out, int64_t tic
     phase = current;
 }
 
-void Voice::runCarrier(int32_t step, float* carrier, const float* body, int64_t ticks)
-{
+void Voice::runCarrier(int32_t step, float* carrier, const float* body, int64_t ticks) {
     // The two modulators offset only the lookup; the carrier phase itself
     // advances by the plain step. The body counts twice: at full level it
     // sweeps a whole cycle.
@@ -104,8 +98,7 @@ void Voice::runCarrier(int32_t step, float* carrier, const float* body, int64_t 
 }
 
 // Frame j receives ticks 2j and 2j + 1, added one after the other.
-void Voice::mixDirect(const float* ticks, float* output, int64_t tickCount) const
-{
+void Voice::mixDirect(const float* ticks, float* output, int64_t tickCount) const {
     for (int64_t k = 0; k < tickCount; k += 2) {
         float frame = output[k >> 1];
         frame += ticks[k] * kOutputScale;
@@ -114,8 +107,7 @@ void Voice::mixDirect(const float* ticks, float* output, int64_t tickCount) cons
     }
 }
 
-void Voice::mixFiltered(const float* ticks, float* output, int64_t tickCount)
-{
+void Voice::mixFiltered(const float* ticks, float* output, int64_t tickCount) {
     for (int64_t k = 0; k < tickCount; k += 2) {
         float frame = output[k >> 1];
         frame += filter_.process(ticks[k] * kOutputScale);

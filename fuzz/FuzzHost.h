@@ -19,8 +19,7 @@ public:
     FuzzHost& operator=(const FuzzHost&) = delete;
 
     AEffect& record() { return *effect_; }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
     void start(float sampleRate, VstInt32 blockSize);
     // processReplacing of `frames` (any value); traps on a bad output.

@@ -9,7 +9,9 @@
 
 class FuzzInput {
 public:
-    FuzzInput(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    FuzzInput(const uint8_t* data, std::size_t size)
+        : data_(data),
+          size_(size) {}
 
     bool empty() const { return position_ >= size_; }
     std::size_t remaining() const { return empty() ? 0 : size_ - position_; }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         void* saved = nullptr;
         const VstIntPtr savedSize = host.dispatch(effGetChunk, program, 0, &saved);
         volatile uint8_t sum = 0;
-        for (VstIntPtr i = 0; i < savedSize; ++i) sum = static_cast<uint8_t>(sum + static_cast<const uint8_t*>(saved)[i]);
+        for (VstIntPtr i = 0; i < savedSize; ++i)
+            sum = static_cast<uint8_t>(sum + static_cast<const uint8_t*>(saved)[i]);
     }
     VstMidiEvent note{};
     note.type = kVstMidiType;

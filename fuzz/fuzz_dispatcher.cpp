@@ -29,8 +29,9 @@ void setProgramName(FuzzHost& host, FuzzInput& input) {
 }
 
 void canDo(FuzzHost& host, FuzzInput& input) {
-    static const char* const kTexts[] = {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
-                                         "sendVstEvents", "", "bypass", "receiveVstEventsX"};
+    static const char* const kTexts[] = {
+        "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "sendVstEvents", "",
+        "bypass",           "receiveVstEventsX"};
     std::string text = kTexts[input.range(0, 6)];
     host.dispatch(effCanDo, 0, 0, text.data());
 }

@@ -13,7 +13,11 @@ class GuiWindow;
 
 class GuiControl {
 public:
-    GuiControl(int left, int top, int width, int height) : left(left), top(top), width(width), height(height) {}
+    GuiControl(int left, int top, int width, int height)
+        : left(left),
+          top(top),
+          width(width),
+          height(height) {}
     virtual ~GuiControl() = default;
 
     // Mouse events, in window pixels. A control kind overrides what it uses.
@@ -41,8 +45,8 @@ public:
     const int top;
     const int width;
     const int height;
-    VstInt32 paramIndex = -1;   // the effect parameter this control stands for
-    GuiWindow* owner = nullptr; // the window that holds it; reports go to its effect
+    VstInt32 paramIndex = -1;    // the effect parameter this control stands for
+    GuiWindow* owner = nullptr;  // the window that holds it; reports go to its effect
     // Must be drawn at the next redraw. Parameter and program changes mark it
     // from whatever thread the host uses while the window's thread draws.
     std::atomic<bool> dirty{true};

@@ -5,7 +5,9 @@ constexpr float kMidpoint = 0.5f;
 }
 
 GuiSwitch::GuiSwitch(int left, int top, int width, int height, const gui::Bitmap* bitmap, int frameOffset)
-    : GuiControl(left, top, width, height), bitmap(bitmap), frameOffset(frameOffset) {
+    : GuiControl(left, top, width, height),
+      bitmap(bitmap),
+      frameOffset(frameOffset) {
     value = 0.0f;
 }
 

@@ -39,11 +39,10 @@ struct ControlPlace {
 // Within a section the knobs stand 48 pixels apart; each switch sits 47 pixels
 // left of its section's first knob and 5 pixels lower.
 constexpr ControlPlace kControls[] = {
-    {ControlKind::Switch, 24, 39, 0}, {ControlKind::Switch, 240, 39, 4},
-    {ControlKind::Knob, 71, 34, 1},   {ControlKind::Knob, 119, 34, 2},  {ControlKind::Knob, 167, 34, 3},
-    {ControlKind::Knob, 287, 34, 5},  {ControlKind::Knob, 335, 34, 6},  {ControlKind::Knob, 383, 34, 7},
-    {ControlKind::Knob, 455, 34, 8},  {ControlKind::Knob, 503, 34, 9},  {ControlKind::Knob, 551, 34, 10},
-    {ControlKind::Knob, 599, 34, 11},
+    {ControlKind::Switch, 24, 39, 0}, {ControlKind::Switch, 240, 39, 4}, {ControlKind::Knob, 71, 34, 1},
+    {ControlKind::Knob, 119, 34, 2},  {ControlKind::Knob, 167, 34, 3},   {ControlKind::Knob, 287, 34, 5},
+    {ControlKind::Knob, 335, 34, 6},  {ControlKind::Knob, 383, 34, 7},   {ControlKind::Knob, 455, 34, 8},
+    {ControlKind::Knob, 503, 34, 9},  {ControlKind::Knob, 551, 34, 10},  {ControlKind::Knob, 599, 34, 11},
 };
 
 }  // namespace panel

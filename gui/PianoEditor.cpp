@@ -33,9 +33,9 @@ void PianoEditor::addControls(bool withSwitches, bool withKnobs) {
             control = std::make_unique<GuiSwitch>(place.left, place.top, panel::kSwitchWidth, panel::kSwitchHeight,
                                                   switchBitmap.get(), panel::kSwitchFrameOffset);
         } else if (place.kind == panel::ControlKind::Knob && withKnobs) {
-            control = std::make_unique<GuiKnob>(place.left, place.top, panel::kKnobSize, panel::kKnobSize,
-                                                knobStrip.get(), knobMask.get(), panel::kKnobSize,
-                                                panel::kKnobFrameCount);
+            control =
+                std::make_unique<GuiKnob>(place.left, place.top, panel::kKnobSize, panel::kKnobSize, knobStrip.get(),
+                                          knobMask.get(), panel::kKnobSize, panel::kKnobFrameCount);
         }
         if (!control) continue;
         control->paramIndex = place.paramIndex;

@@ -13,8 +13,8 @@ AudioEffect* instanceOf(AEffect* effect) { return static_cast<AudioEffect*>(effe
 // The six entries of the effect record. Each finds the instance through the
 // record's object field and calls the operation of the same role.
 
-VstIntPtr VSTCALLBACK dispatchEffectClass(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt) {
+VstIntPtr VSTCALLBACK dispatchEffectClass(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt) {
     AudioEffect* instance = instanceOf(effect);
     if (opcode != effClose) {
         return instance->dispatcher(opcode, index, value, ptr, opt);
@@ -33,9 +33,7 @@ void VSTCALLBACK setParameterClass(AEffect* effect, VstInt32 index, float value)
     instanceOf(effect)->setParameter(index, value);
 }
 
-float VSTCALLBACK getParameterClass(AEffect* effect, VstInt32 index) {
-    return instanceOf(effect)->getParameter(index);
-}
+float VSTCALLBACK getParameterClass(AEffect* effect, VstInt32 index) { return instanceOf(effect)->getParameter(index); }
 
 void VSTCALLBACK processReplacingClass(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) {
     instanceOf(effect)->processReplacing(inputs, outputs, sampleFrames);

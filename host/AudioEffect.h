@@ -84,8 +84,7 @@ public:
 
 protected:
     // Sends one request to the host, or answers 0 when there is no host callback.
-    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     void setFlag(VstInt32 flag, bool state);
     // Attaches the editor that this object owns from now on (or none).
     void setEditor(AEffEditor* newEditor);

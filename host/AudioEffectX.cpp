@@ -114,9 +114,8 @@ VstIntPtr AudioEffectX::dispatchEditorKey(VstInt32 opcode, VstInt32 index, VstIn
     // The modifier travels in the float argument; a value outside the int range
     // would make the conversion undefined, and only its low byte is kept anyway.
     const float truncated = std::trunc(opt);
-    const long long modifier = (std::isfinite(truncated) && std::fabs(truncated) < 2147483648.0f)
-                                   ? static_cast<long long>(truncated)
-                                   : 0;
+    const long long modifier =
+        (std::isfinite(truncated) && std::fabs(truncated) < 2147483648.0f) ? static_cast<long long>(truncated) : 0;
     keyCode.modifier = static_cast<unsigned char>(modifier & 0xFF);
     const bool handled = opcode == effEditKeyDown ? editor->onKeyDown(keyCode) : editor->onKeyUp(keyCode);
     return truth(handled);
@@ -205,9 +204,7 @@ VstInt32 AudioEffectX::getCurrentProcessLevel() {
 VstInt32 AudioEffectX::getAutomationState() { return static_cast<VstInt32>(callHost(audioMasterGetAutomationState)); }
 
 bool AudioEffectX::getHostVendorString(char* text) { return callHost(audioMasterGetVendorString, 0, 0, text) != 0; }
-bool AudioEffectX::getHostProductString(char* text) {
-    return callHost(audioMasterGetProductString, 0, 0, text) != 0;
-}
+bool AudioEffectX::getHostProductString(char* text) { return callHost(audioMasterGetProductString, 0, 0, text) != 0; }
 VstInt32 AudioEffectX::getHostVendorVersion() { return static_cast<VstInt32>(callHost(audioMasterGetVendorVersion)); }
 
 VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void* ptrArg, float floatArg) {

@@ -28,12 +28,11 @@ using VstIntPtr = intptr_t;
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                     VstIntPtr value, void* ptr, float opt);
-using AEffectDispatcherProc = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                       VstIntPtr value, void* ptr, float opt);
-using AEffectProcessProc = void(VSTCALLBACK*)(AEffect* effect, float** inputs, float** outputs,
-                                              VstInt32 sampleFrames);
+using audioMasterCallback = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                    void* ptr, float opt);
+using AEffectDispatcherProc = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                      void* ptr, float opt);
+using AEffectProcessProc = void(VSTCALLBACK*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
 using AEffectProcessDoubleProc = void(VSTCALLBACK*)(AEffect* effect, double** inputs, double** outputs,
                                                     VstInt32 sampleFrames);
 using AEffectSetParameterProc = void(VSTCALLBACK*)(AEffect* effect, VstInt32 index, float parameter);
@@ -65,7 +64,7 @@ struct AEffect {
     VstInt32 flags;
     VstIntPtr resvd1;
     VstIntPtr resvd2;
-    VstInt32 initialDelay;  // frames
+    VstInt32 initialDelay;   // frames
     VstInt32 realQualities;  // deprecated
     VstInt32 offQualities;   // deprecated
     float ioRatio;           // deprecated
@@ -80,15 +79,15 @@ struct AEffect {
 
 enum VstAEffectFlags : VstInt32 {
     effFlagsHasEditor = 1 << 0,
-    effFlagsHasClip = 1 << 1,    // deprecated
-    effFlagsHasVu = 1 << 2,      // deprecated
-    effFlagsCanMono = 1 << 3,    // deprecated
+    effFlagsHasClip = 1 << 1,  // deprecated
+    effFlagsHasVu = 1 << 2,    // deprecated
+    effFlagsCanMono = 1 << 3,  // deprecated
     effFlagsCanReplacing = 1 << 4,
     effFlagsProgramChunks = 1 << 5,
     effFlagsIsSynth = 1 << 8,
     effFlagsNoSoundInStop = 1 << 9,
-    effFlagsExtIsAsync = 1 << 10,       // deprecated
-    effFlagsExtHasBuffer = 1 << 11,     // deprecated
+    effFlagsExtIsAsync = 1 << 10,    // deprecated
+    effFlagsExtHasBuffer = 1 << 11,  // deprecated
     effFlagsCanDoubleReplacing = 1 << 12,
 };
 
@@ -124,14 +123,14 @@ enum AEffectOpcodes : VstInt32 {
     effString2Parameter,
     effGetNumProgramCategories,  // deprecated
     effGetProgramNameIndexed,
-    effCopyProgram,     // deprecated
-    effConnectInput,    // deprecated
-    effConnectOutput,   // deprecated
+    effCopyProgram,    // deprecated
+    effConnectInput,   // deprecated
+    effConnectOutput,  // deprecated
     effGetInputProperties,
     effGetOutputProperties,
     effGetPlugCategory,
-    effGetCurrentPosition,     // deprecated
-    effGetDestinationBuffer,   // deprecated
+    effGetCurrentPosition,    // deprecated
+    effGetDestinationBuffer,  // deprecated
     effOfflineNotify,
     effOfflinePrepare,
     effOfflineRun,
@@ -188,8 +187,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterWantMidi,  // deprecated
     audioMasterGetTime,
     audioMasterProcessEvents,
-    audioMasterSetTime,  // deprecated
-    audioMasterTempoAt,  // deprecated
+    audioMasterSetTime,                      // deprecated
+    audioMasterTempoAt,                      // deprecated
     audioMasterGetNumAutomatableParameters,  // deprecated
     audioMasterGetParameterQuantization,     // deprecated
     audioMasterIOChanged,
@@ -199,8 +198,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterGetBlockSize,
     audioMasterGetInputLatency,
     audioMasterGetOutputLatency,
-    audioMasterGetPreviousPlug,  // deprecated
-    audioMasterGetNextPlug,      // deprecated
+    audioMasterGetPreviousPlug,          // deprecated
+    audioMasterGetNextPlug,              // deprecated
     audioMasterWillReplaceOrAccumulate,  // deprecated
     audioMasterGetCurrentProcessLevel,
     audioMasterGetAutomationState,
@@ -209,7 +208,7 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterOfflineWrite,
     audioMasterOfflineGetCurrentPass,
     audioMasterOfflineGetCurrentMetaPass,
-    audioMasterSetOutputSampleRate,         // deprecated
+    audioMasterSetOutputSampleRate,          // deprecated
     audioMasterGetOutputSpeakerArrangement,  // deprecated
     audioMasterGetVendorString,
     audioMasterGetProductString,
@@ -226,8 +225,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterEndEdit,
     audioMasterOpenFileSelector,
     audioMasterCloseFileSelector,
-    audioMasterEditFile,  // deprecated
-    audioMasterGetChunkFile,  // deprecated
+    audioMasterEditFile,                    // deprecated
+    audioMasterGetChunkFile,                // deprecated
     audioMasterGetInputSpeakerArrangement,  // deprecated
 };
 static_assert(audioMasterUpdateDisplay == 42);
@@ -250,10 +249,10 @@ enum VstPlugCategory : VstInt32 {
 // Events handed to effProcessEvents.
 enum VstEventTypes : VstInt32 {
     kVstMidiType = 1,
-    kVstAudioType,     // deprecated
-    kVstVideoType,     // deprecated
-    kVstParameterType, // deprecated
-    kVstTriggerType,   // deprecated
+    kVstAudioType,      // deprecated
+    kVstVideoType,      // deprecated
+    kVstParameterType,  // deprecated
+    kVstTriggerType,    // deprecated
     kVstSysExType,
 };
 

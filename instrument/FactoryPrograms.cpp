@@ -15,6 +15,8 @@ struct FactoryProgram {
     std::array<uint32_t, kProgramValueCount> valueBits;
 };
 
+// Six values a row, under the names above them.
+// clang-format off
 //  "A Mode"    "A Tone"    "A Decay"   "A Vel"     "B Mode"    "B Tone"
 //  "B Decay"   "B Vel"     "Decay"     "Velocity"  "Volume"    "Chorus"
 constexpr std::array<FactoryProgram, kFactoryProgramCount> kFactoryPrograms{{
@@ -43,30 +45,25 @@ constexpr std::array<FactoryProgram, kFactoryProgramCount> kFactoryPrograms{{
      {0x3F800000, 0x3DFFFFF0, 0x3F7FFFFC, 0x3F370A3A, 0x3C23D70A, 0x3D0F5C20,
       0x3F800000, 0x3C23D70A, 0x3F800000, 0x3F13333A, 0x3EC51EAC, 0x3F35C294}},
 }};
+// clang-format on
 
-constexpr bool namesFitTheirField()
-{
+constexpr bool namesFitTheirField() {
     for (const FactoryProgram& program : kFactoryPrograms) {
-        if (program.name.size() > static_cast<size_t>(kProgramNameSize))
-            return false;
+        if (program.name.size() > static_cast<size_t>(kProgramNameSize)) return false;
     }
     return true;
 }
 static_assert(namesFitTheirField());
 
-void writeRecord(const FactoryProgram& program, ProgramRecord& record)
-{
+void writeRecord(const FactoryProgram& program, ProgramRecord& record) {
     std::fill(std::begin(record.name), std::end(record.name), '\0');
     std::copy(program.name.begin(), program.name.end(), record.name);
-    for (int32_t i = 0; i < kProgramValueCount; ++i)
-        record.values[i] = std::bit_cast<float>(program.valueBits[i]);
+    for (int32_t i = 0; i < kProgramValueCount; ++i) record.values[i] = std::bit_cast<float>(program.valueBits[i]);
     record.reserved = kProgramReservedWord;
 }
 
-} // namespace
+}  // namespace
 
-void writeFactoryPrograms(std::span<ProgramRecord, kFactoryProgramCount> records)
-{
-    for (int32_t p = 0; p < kFactoryProgramCount; ++p)
-        writeRecord(kFactoryPrograms[p], records[p]);
+void writeFactoryPrograms(std::span<ProgramRecord, kFactoryProgramCount> records) {
+    for (int32_t p = 0; p < kFactoryProgramCount; ++p) writeRecord(kFactoryPrograms[p], records[p]);
 }

@@ -17,7 +17,8 @@
 class FlushDenormals {
 public:
 #if defined(ORRELUNE_HAS_MXCSR)
-    FlushDenormals() : saved_(_mm_getcsr()) {
+    FlushDenormals()
+        : saved_(_mm_getcsr()) {
         _mm_setcsr((saved_ & ~kRoundingMask) | kFlushToZero | kDenormalsAreZero);
     }
     ~FlushDenormals() { _mm_setcsr(saved_); }
@@ -29,7 +30,7 @@ public:
 
 private:
 #if defined(ORRELUNE_HAS_MXCSR)
-    static constexpr unsigned int kFlushToZero = 0x8000;      // results below the normal range become zero
+    static constexpr unsigned int kFlushToZero = 0x8000;       // results below the normal range become zero
     static constexpr unsigned int kDenormalsAreZero = 0x0040;  // such inputs count as zero
     // Round to nearest whatever the host chose, so every host hears the same bits.
     static constexpr unsigned int kRoundingMask = 0x6000;

@@ -11,10 +11,9 @@ constexpr double kLowestNoteFrequency = 8.175798915636872;  // Hz, MIDI note 0
 // still rounds to exactly 440 Hz at note 69.
 constexpr double kSemitoneFactor = 1.059463094359;
 
-} // namespace
+}  // namespace
 
-void fillNoteFrequencyTable()
-{
+void fillNoteFrequencyTable() {
     double frequency = kLowestNoteFrequency;
     for (int32_t note = 0; note < kNoteCount; ++note) {
         NoteFrequencyTable[note].store(static_cast<float>(frequency), std::memory_order_relaxed);
@@ -22,8 +21,7 @@ void fillNoteFrequencyTable()
     }
 }
 
-float noteFrequency(int32_t note)
-{
+float noteFrequency(int32_t note) {
     const int32_t clamped = note < 0 ? 0 : (note >= kNoteCount ? kNoteCount - 1 : note);
     return NoteFrequencyTable[clamped].load(std::memory_order_relaxed);
 }

@@ -37,7 +37,8 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     }
 }
 
-PianoEffect::PianoEffect(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+PianoEffect::PianoEffect(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
     setNumInputs(0);
     setNumOutputs(2);
     setUniqueID(kUniqueId);

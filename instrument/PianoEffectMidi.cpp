@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kLowestPlayableNote = 12;  // the table is read one octave below the played note
+constexpr int32_t kLowestPlayableNote = 12;     // the table is read one octave below the played note
 constexpr float kVelocityScale = 0.007874016f;  // 1/127
 constexpr float kBendScale = 6.1035156e-05f;    // 2^-14
 

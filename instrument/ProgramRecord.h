@@ -11,15 +11,15 @@
 #include <limits>
 #include <type_traits>
 
-inline constexpr int32_t kProgramNameSize = 24;      // bytes; a full-length name has no terminating zero
-inline constexpr int32_t kProgramValueCount = 12;    // one value per parameter, in parameter order
-inline constexpr int32_t kProgramRecordSize = 76;    // bytes from one record to the next
+inline constexpr int32_t kProgramNameSize = 24;               // bytes; a full-length name has no terminating zero
+inline constexpr int32_t kProgramValueCount = 12;             // one value per parameter, in parameter order
+inline constexpr int32_t kProgramRecordSize = 76;             // bytes from one record to the next
 inline constexpr uint32_t kProgramReservedWord = 0xBAADF00D;  // bytes 0D F0 AD BA in every factory record
 
 struct ProgramRecord {
-    char name[kProgramNameSize];       // zero-padded to the end of the field
+    char name[kProgramNameSize];  // zero-padded to the end of the field
     float values[kProgramValueCount];
-    uint32_t reserved;                 // never read by the instrument; bank chunks carry it unchanged
+    uint32_t reserved;  // never read by the instrument; bank chunks carry it unchanged
 };
 
 static_assert(sizeof(ProgramRecord) == kProgramRecordSize);

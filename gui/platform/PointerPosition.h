@@ -13,7 +13,9 @@ struct PointerPosition {
     int y;
 };
 
-constexpr int signedHalf(std::uint32_t half) { return half >= 0x8000u ? static_cast<int>(half) - 0x10000 : static_cast<int>(half); }
+constexpr int signedHalf(std::uint32_t half) {
+    return half >= 0x8000u ? static_cast<int>(half) - 0x10000 : static_cast<int>(half);
+}
 
 constexpr PointerPosition splitPointerPosition(std::uint32_t packed) {
     return {signedHalf(packed & 0xFFFFu), signedHalf((packed >> 16) & 0xFFFFu)};

@@ -18,24 +18,29 @@ struct ExpectedProgram {
 
 // The factory programs as the bank chunk has always carried them.
 const ExpectedProgram kExpectedPrograms[] = {
-    {"Ballad", "3C23D70A 3EA8F5B8 3F5D7098 3F55C282 00000000 3E147AD8 3F800000 3F30A3DC 3F800000 3EF0A3C8 3EB33328 3F7AE138"},
-    {"Intimate", "00000000 3E147AD8 3F747AD2 3F13332A 3F800000 3EB33328 3F547AD4 3F800000 3F800000 3EA147A4 3E91EB7C 3EDEB864"},
-    {"Compact", "3F800000 3F0147B0 3F800000 3F7FFFF0 3C23D70A 3ED70A50 3F800000 3EFAE138 3F6F5C20 3F347AE6 3EC28F50 3E87AE0C"},
-    {"Plucky", "3C23D70A 3E8CCCC4 3D851EB0 3C23D70A 00000000 3E0A3D68 3DCCCCC0 3F0A3D68 3F199990 3EF851DC 3EB5C284 3F0147B6"},
-    {"Bad Grand", "3F800000 3EFAE138 3F800000 3F5851DE 3F800000 3F451EBC 3F800000 3F7FFFF0 3F7FFFF2 3F800000 3EB851E0 3F547AE1"},
-    {"Softy", "3F800000 3DA3D700 3F800000 3C23D70A 3F800000 3EC7AE08 3F23D704 3F3851E0 3F7FFFF6 3F170A3C 3EA8F5B8 3F27AE0A"},
-    {"Better Grand", "3F800000 3F800000 3F800000 00000000 3F800000 3F200006 3F800000 00000000 3F800000 3DF5C288 3E828F54 3ECCCCC0"},
-    {"Jazzy", "3F800000 3DFFFFF0 3F7FFFFC 3F370A3A 3C23D70A 3D0F5C20 3F800000 3C23D70A 3F800000 3F13333A 3EC51EAC 3F35C294"},
+    {"Ballad",
+     "3C23D70A 3EA8F5B8 3F5D7098 3F55C282 00000000 3E147AD8 3F800000 3F30A3DC 3F800000 3EF0A3C8 3EB33328 3F7AE138"},
+    {"Intimate",
+     "00000000 3E147AD8 3F747AD2 3F13332A 3F800000 3EB33328 3F547AD4 3F800000 3F800000 3EA147A4 3E91EB7C 3EDEB864"},
+    {"Compact",
+     "3F800000 3F0147B0 3F800000 3F7FFFF0 3C23D70A 3ED70A50 3F800000 3EFAE138 3F6F5C20 3F347AE6 3EC28F50 3E87AE0C"},
+    {"Plucky",
+     "3C23D70A 3E8CCCC4 3D851EB0 3C23D70A 00000000 3E0A3D68 3DCCCCC0 3F0A3D68 3F199990 3EF851DC 3EB5C284 3F0147B6"},
+    {"Bad Grand",
+     "3F800000 3EFAE138 3F800000 3F5851DE 3F800000 3F451EBC 3F800000 3F7FFFF0 3F7FFFF2 3F800000 3EB851E0 3F547AE1"},
+    {"Softy",
+     "3F800000 3DA3D700 3F800000 3C23D70A 3F800000 3EC7AE08 3F23D704 3F3851E0 3F7FFFF6 3F170A3C 3EA8F5B8 3F27AE0A"},
+    {"Better Grand",
+     "3F800000 3F800000 3F800000 00000000 3F800000 3F200006 3F800000 00000000 3F800000 3DF5C288 3E828F54 3ECCCCC0"},
+    {"Jazzy",
+     "3F800000 3DFFFFF0 3F7FFFFC 3F370A3A 3C23D70A 3D0F5C20 3F800000 3C23D70A 3F800000 3F13333A 3EC51EAC 3F35C294"},
 };
 
-void appendLittleEndian(std::vector<unsigned char>& bytes, uint32_t word)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<unsigned char>(word >> shift));
+void appendLittleEndian(std::vector<unsigned char>& bytes, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(word >> shift));
 }
 
-std::vector<unsigned char> expectedFactoryImage()
-{
+std::vector<unsigned char> expectedFactoryImage() {
     std::vector<unsigned char> bytes;
     for (const ExpectedProgram& program : kExpectedPrograms) {
         const std::string name = program.name;
@@ -52,8 +57,7 @@ std::vector<unsigned char> expectedFactoryImage()
     return bytes;
 }
 
-TEST(ProgramBank, HoldsEightProgramsOfTwelveValuesIn608Bytes)
-{
+TEST(ProgramBank, HoldsEightProgramsOfTwelveValuesIn608Bytes) {
     ProgramBank bank;
     EXPECT_EQ(bank.programCount(), 8);
     EXPECT_EQ(bank.parameterCount(), 12);
@@ -62,8 +66,7 @@ TEST(ProgramBank, HoldsEightProgramsOfTwelveValuesIn608Bytes)
         EXPECT_EQ(reinterpret_cast<unsigned char*>(&bank.record(p)), bank.data() + 76 * p) << "program " << p;
 }
 
-TEST(ProgramBank, StartsWithTheFactoryImageByteForByte)
-{
+TEST(ProgramBank, StartsWithTheFactoryImageByteForByte) {
     const ProgramBank bank;
     const std::vector<unsigned char> expected = expectedFactoryImage();
     ASSERT_EQ(expected.size(), 608u);
@@ -73,8 +76,7 @@ TEST(ProgramBank, StartsWithTheFactoryImageByteForByte)
     }
 }
 
-TEST(ProgramBank, KeepsNearlyRoundValuesAsStored)
-{
+TEST(ProgramBank, KeepsNearlyRoundValuesAsStored) {
     const ProgramBank bank;
     uint32_t compactAVel = 0;
     std::memcpy(&compactAVel, &bank.record(2).values[3], sizeof compactAVel);
@@ -85,21 +87,18 @@ TEST(ProgramBank, KeepsNearlyRoundValuesAsStored)
     EXPECT_EQ(std::memcmp(bank.data() + 72, reservedBytes, 4), 0);
 }
 
-TEST(ProgramBank, NamesAreZeroPaddedToTheirField)
-{
+TEST(ProgramBank, NamesAreZeroPaddedToTheirField) {
     const ProgramBank bank;
     EXPECT_STREQ(bank.record(5).name, "Softy");
     EXPECT_STREQ(bank.record(7).name, "Jazzy");
     const char* betterGrand = bank.record(6).name;
     EXPECT_EQ(std::string(betterGrand, 12), "Better Grand");
-    for (int i = 12; i < 24; ++i)
-        EXPECT_EQ(betterGrand[i], '\0') << "byte " << i;
+    for (int i = 12; i < 24; ++i) EXPECT_EQ(betterGrand[i], '\0') << "byte " << i;
 }
 
 // The chunk hands the host the records' own memory, so an edit to a record
 // must show in the image at once.
-TEST(ProgramBank, RecordEditsAppearInTheImage)
-{
+TEST(ProgramBank, RecordEditsAppearInTheImage) {
     ProgramBank bank;
     bank.record(3).values[0] = 0.5f;
     const unsigned char half[] = {0x00, 0x00, 0x00, 0x3F};
@@ -108,8 +107,7 @@ TEST(ProgramBank, RecordEditsAppearInTheImage)
 
 class OutsideTheBank : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(OutsideTheBank, GetsADetachedEmptyRecord)
-{
+TEST_P(OutsideTheBank, GetsADetachedEmptyRecord) {
     ProgramBank bank;
     const std::vector<unsigned char> before(bank.data(), bank.data() + bank.byteSize());
 
@@ -127,4 +125,4 @@ TEST_P(OutsideTheBank, GetsADetachedEmptyRecord)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OutsideTheBank, ::testing::Values(-1, 8, INT32_MIN, INT32_MAX));
 
-} // namespace
+}  // namespace

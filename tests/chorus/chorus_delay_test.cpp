@@ -11,13 +11,12 @@
 namespace {
 
 // The LFO coefficient for a rate: 1.2·π over the rate, through a double sine.
-float lfoCoefficientFor(double rate)
-{
-    return static_cast<float>(2.0 * std::sin(3.7699111002959187 / rate));
-}
+float lfoCoefficientFor(double rate) { return static_cast<float>(2.0 * std::sin(3.7699111002959187 / rate)); }
 
 struct Stereo {
-    explicit Stereo(size_t frames, float fill = 0.0f) : left(frames, fill), right(frames, fill) {}
+    explicit Stereo(size_t frames, float fill = 0.0f)
+        : left(frames, fill),
+          right(frames, fill) {}
     int32_t frames() const { return static_cast<int32_t>(left.size()); }
     std::vector<float> left;
     std::vector<float> right;
@@ -28,10 +27,11 @@ struct Stereo {
 // instead of through the rings and the masked read index.
 class ReferenceChorus {
 public:
-    ReferenceChorus(double rate, int32_t delay) : k(lfoCoefficientFor(rate)), delay(delay) {}
+    ReferenceChorus(double rate, int32_t delay)
+        : k(lfoCoefficientFor(rate)),
+          delay(delay) {}
 
-    void process(Stereo& block, float amount)
-    {
+    void process(Stereo& block, float amount) {
         for (size_t i = 0; i < block.left.size(); ++i) {
             s0 = s0 - k * s1;
             s1 = s1 + k * s0;
@@ -43,8 +43,7 @@ public:
     }
 
 private:
-    float tap(const std::vector<float>& history, float position) const
-    {
+    float tap(const std::vector<float>& history, float position) const {
         const int32_t whole = static_cast<int32_t>(std::floor(position));
         const float f = position - static_cast<float>(whole);
         const int32_t age = delay - whole;  // age of the sample under the tap's whole position
@@ -58,8 +57,7 @@ private:
         return ((c3 * f + c2) * f + c1) * f + y0;
     }
 
-    static float sampleAged(const std::vector<float>& history, int32_t age)
-    {
+    static float sampleAged(const std::vector<float>& history, int32_t age) {
         const int64_t index = static_cast<int64_t>(history.size()) - 1 - age;
         return index >= 0 ? history[static_cast<size_t>(index)] : 0.0f;
     }
@@ -72,8 +70,7 @@ private:
     std::vector<float> rightHistory;
 };
 
-Stereo noise(int32_t frames, unsigned seed)
-{
+Stereo noise(int32_t frames, unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
     Stereo block(static_cast<size_t>(frames));
@@ -84,8 +81,7 @@ Stereo noise(int32_t frames, unsigned seed)
     return block;
 }
 
-TEST(StereoChorus, StartsAtTheDefaultRateWithTheTapsHalfARingBehind)
-{
+TEST(StereoChorus, StartsAtTheDefaultRateWithTheTapsHalfARingBehind) {
     StereoChorus chorus;
     EXPECT_EQ(chorus.sampleRate(), 44100.0f);
     EXPECT_EQ(chorus.writeIndex(), 0);
@@ -97,8 +93,7 @@ TEST(StereoChorus, StartsAtTheDefaultRateWithTheTapsHalfARingBehind)
 // At 44100 Hz the delay is 2048 - 512 = 1536 samples and the left tap starts
 // near 190 samples, so an impulse returns 1536 - 190 = 1346 samples later,
 // spread over its four interpolation points.
-TEST(StereoChorus, ImpulseReturnsOnItsOwnChannelAfterTheDelay)
-{
+TEST(StereoChorus, ImpulseReturnsOnItsOwnChannelAfterTheDelay) {
     StereoChorus chorus;
     Stereo block(2048);
     block.left[0] = 1.0f;
@@ -109,18 +104,15 @@ TEST(StereoChorus, ImpulseReturnsOnItsOwnChannelAfterTheDelay)
     for (int32_t i = 1; i < block.frames(); ++i) {
         const bool inEcho = i >= 1344 && i <= 1347;
         EXPECT_EQ(block.left[i] != 0.0f, inEcho) << "sample " << i;
-        if (std::fabs(block.left[i]) > std::fabs(block.left[peak]))
-            peak = i;
+        if (std::fabs(block.left[i]) > std::fabs(block.left[peak])) peak = i;
     }
     EXPECT_EQ(peak, 1346);
-    for (int32_t i = 0; i < block.frames(); ++i)
-        ASSERT_EQ(block.right[i], 0.0f) << "sample " << i;
+    for (int32_t i = 0; i < block.frames(); ++i) ASSERT_EQ(block.right[i], 0.0f) << "sample " << i;
 }
 
 // Runs the same input through a chorus at amount 0 and a twin at full amount,
 // after both rings have been filled so that the taps read real signal.
-TEST(StereoChorus, ZeroAmountLeavesTheOutputButStillFeedsTheLines)
-{
+TEST(StereoChorus, ZeroAmountLeavesTheOutputButStillFeedsTheLines) {
     StereoChorus chorus;
     StereoChorus twin;
     Stereo fill = noise(2048, 1);
@@ -157,8 +149,7 @@ class EmptyBlocks : public ::testing::TestWithParam<int32_t> {};
 
 // An empty or negative block refreshes only the LFO coefficient: nothing is
 // written or read, and no state moves.
-TEST_P(EmptyBlocks, RefreshOnlyTheCoefficient)
-{
+TEST_P(EmptyBlocks, RefreshOnlyTheCoefficient) {
     StereoChorus chorus;
     Stereo warmUp = noise(300, 5);
     chorus.process(warmUp.left.data(), warmUp.right.data(), warmUp.frames(), 1.0f);
@@ -188,8 +179,7 @@ struct RateOffset {
 
 class SampleRateOffsets : public ::testing::TestWithParam<RateOffset> {};
 
-TEST_P(SampleRateOffsets, MoveOnlyTheReadIndex)
-{
+TEST_P(SampleRateOffsets, MoveOnlyTheReadIndex) {
     StereoChorus chorus;
     Stereo block = noise(300, 3);
     chorus.process(block.left.data(), block.right.data(), block.frames(), 0.5f);
@@ -206,15 +196,16 @@ TEST_P(SampleRateOffsets, MoveOnlyTheReadIndex)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SampleRateOffsets,
-    ::testing::Values(RateOffset{44100.0f, 512}, RateOffset{48000.0f, 557}, RateOffset{88200.0f, 1024},
-                      RateOffset{96000.0f, 1114}, RateOffset{22050.0f, 256}, RateOffset{192000.0f, 2229}));
+                         ::testing::Values(RateOffset{44100.0f, 512}, RateOffset{48000.0f, 557},
+                                           RateOffset{88200.0f, 1024}, RateOffset{96000.0f, 1114},
+                                           RateOffset{22050.0f, 256}, RateOffset{192000.0f, 2229}));
 
 // A rate of zero would make the LFO coefficient the sine of infinity, and the
 // resulting NaN would stay in the oscillator for good; such rates are ignored.
-TEST(StereoChorus, IgnoresRatesWithoutAUsableLfoStep)
-{
-    const float unusable[] = {0.0f, -0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(), 1.0e12f};
+TEST(StereoChorus, IgnoresRatesWithoutAUsableLfoStep) {
+    const float unusable[] = {
+        0.0f,   -0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        1.0e12f};
     for (const float rate : unusable) {
         StereoChorus chorus;
         chorus.setSampleRate(48000.0f);
@@ -229,20 +220,18 @@ TEST(StereoChorus, IgnoresRatesWithoutAUsableLfoStep)
 }
 
 struct ReferenceRun {
-    float rate;      // 0 keeps the default rate
-    int32_t delay;   // (write - read) mod 2048 before the first block
+    float rate;     // 0 keeps the default rate
+    int32_t delay;  // (write - read) mod 2048 before the first block
 };
 
 class AgainstReference : public ::testing::TestWithParam<ReferenceRun> {};
 
 // Blocks of uneven sizes, wrapping both rings more than twice, give the same
 // bits as the reference model.
-TEST_P(AgainstReference, MatchesBitForBit)
-{
+TEST_P(AgainstReference, MatchesBitForBit) {
     const ReferenceRun run = GetParam();
     StereoChorus chorus;
-    if (run.rate != 0.0f)
-        chorus.setSampleRate(run.rate);
+    if (run.rate != 0.0f) chorus.setSampleRate(run.rate);
     ReferenceChorus reference(chorus.sampleRate(), run.delay);
 
     unsigned seed = 10;
@@ -257,6 +246,7 @@ TEST_P(AgainstReference, MatchesBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AgainstReference,
-    ::testing::Values(ReferenceRun{0.0f, 1536}, ReferenceRun{48000.0f, 1491}, ReferenceRun{96000.0f, 934}));
+                         ::testing::Values(ReferenceRun{0.0f, 1536}, ReferenceRun{48000.0f, 1491},
+                                           ReferenceRun{96000.0f, 934}));
 
-} // namespace
+}  // namespace

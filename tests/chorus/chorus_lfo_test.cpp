@@ -17,8 +17,7 @@ struct LfoTrace {
     float leftPeak = 0.0f;
 };
 
-LfoTrace traceLfo(float rate)
-{
+LfoTrace traceLfo(float rate) {
     StereoChorus chorus;
     chorus.setSampleRate(rate);
     LfoTrace trace;
@@ -43,8 +42,7 @@ class LfoRates : public ::testing::TestWithParam<float> {};
 
 // The coefficient's sine argument is 1.2·π divided by the rate, which turns the
 // coupled oscillator by 2·1.2·π radians per second at any rate.
-TEST_P(LfoRates, SweepsAtOnePointTwoHertz)
-{
+TEST_P(LfoRates, SweepsAtOnePointTwoHertz) {
     const float rate = GetParam();
     const LfoTrace trace = traceLfo(rate);
     ASSERT_EQ(trace.upwardCrossings.size(), 2u);
@@ -54,14 +52,12 @@ TEST_P(LfoRates, SweepsAtOnePointTwoHertz)
 
 // The left sweep starts at its +0.5 peak and keeps that size; when it rises
 // through zero the right sweep, a quarter period behind, is at its -0.5 low.
-TEST_P(LfoRates, KeepsItsSizeWithTheRightSweepAQuarterBehind)
-{
+TEST_P(LfoRates, KeepsItsSizeWithTheRightSweepAQuarterBehind) {
     const LfoTrace trace = traceLfo(GetParam());
     EXPECT_NEAR(trace.leftPeak, 0.5f, 1e-3f);
-    for (const float right : trace.rightAtCrossing)
-        EXPECT_NEAR(right, -0.5f, 1e-3f);
+    for (const float right : trace.rightAtCrossing) EXPECT_NEAR(right, -0.5f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LfoRates, ::testing::Values(22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f));
 
-} // namespace
+}  // namespace

@@ -32,24 +32,21 @@ inline constexpr ParameterValues kPlainParameters = {
 };
 
 // A parameter set with some values changed: {{index, value}, ...}.
-inline ParameterValues with(ParameterValues values, std::initializer_list<std::pair<int, float>> changes)
-{
+inline ParameterValues with(ParameterValues values, std::initializer_list<std::pair<int, float>> changes) {
     for (const auto& [index, value] : changes) {
         values[static_cast<size_t>(index)] = value;
     }
     return values;
 }
 
-inline void loadParameters(SynthEngine& engine, const ParameterValues& values)
-{
+inline void loadParameters(SynthEngine& engine, const ParameterValues& values) {
     engine.parameters().store(values);
     engine.updateVoices(kUpdateAll);
 }
 
 // Output of one render call over `frames` frames, with scratch buffers of
 // exactly the documented size.
-inline std::vector<float> renderBlock(SynthEngine& engine, int32_t frames)
-{
+inline std::vector<float> renderBlock(SynthEngine& engine, int32_t frames) {
     std::vector<float> output(static_cast<size_t>(frames), 0.0f);
     std::vector<float> scratchA(2 * static_cast<size_t>(frames));
     std::vector<float> scratchB(2 * static_cast<size_t>(frames));

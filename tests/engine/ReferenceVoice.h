@@ -17,37 +17,47 @@ struct ReferenceEnvelope {
     float level = 0.0f;
     Envelope::Rates rates{};
 
-    float tick()
-    {
+    float tick() {
         switch (state) {
-        case 1:
-            level += rates.attackRate;
-            if (level >= 1.0f) { level = 1.0f; state = 2; }
-            return level;
-        case 2:
-            level -= rates.decayRate;
-            if (rates.sustainLevel >= level) { level = rates.sustainLevel; state = 3; }
-            return level * level;
-        case 3:
-            level = rates.sustainLevel;
-            return level * level;
-        case 4:
-            level -= rates.releaseRate;
-            if (level <= 0.0f) { level = 0.0f; state = 0; }
-            return level * level;
-        case 5:
-            level -= rates.releaseRate;
-            if (level <= 0.0f) { level = 0.0f; state = 0; }
-            return level;
-        default:
-            level = 0.0f;
-            return 0.0f;
+            case 1:
+                level += rates.attackRate;
+                if (level >= 1.0f) {
+                    level = 1.0f;
+                    state = 2;
+                }
+                return level;
+            case 2:
+                level -= rates.decayRate;
+                if (rates.sustainLevel >= level) {
+                    level = rates.sustainLevel;
+                    state = 3;
+                }
+                return level * level;
+            case 3:
+                level = rates.sustainLevel;
+                return level * level;
+            case 4:
+                level -= rates.releaseRate;
+                if (level <= 0.0f) {
+                    level = 0.0f;
+                    state = 0;
+                }
+                return level * level;
+            case 5:
+                level -= rates.releaseRate;
+                if (level <= 0.0f) {
+                    level = 0.0f;
+                    state = 0;
+                }
+                return level;
+            default:
+                level = 0.0f;
+                return 0.0f;
         }
     }
 };
 
-inline int16_t referenceSine(uint32_t phase)
-{
+inline int16_t referenceSine(uint32_t phase) {
     const uint32_t index = (phase & 0xFFFFu) >> 4;
     return static_cast<int16_t>(std::sin(index * (1.0 / 4096.0) * 6.2831853076) * 32767.0);
 }
@@ -66,8 +76,7 @@ struct ReferenceVoice {
 
     static int32_t floorOf(double x) { return static_cast<int32_t>(std::floor(x)); }
 
-    float oneTick(int32_t aStep, int32_t bStep, int32_t cStep)
-    {
+    float oneTick(int32_t aStep, int32_t bStep, int32_t cStep) {
         const float gA = ((velocity * p[1] - p[1]) * p[3] + p[1]) * 0.1f;
         const float gB = (velocity * p[5] - p[5]) * p[7] + p[5];
         const float gM = (velocity * p[10] - p[10]) * p[9] + p[10];
@@ -94,8 +103,7 @@ struct ReferenceVoice {
     }
 
     // One output frame as the engine adds it into a cleared buffer.
-    float frame()
-    {
+    float frame() {
         const int32_t aStep = floorOf(attackStep * static_cast<double>(pitchFactor));
         const int32_t cStep = floorOf(carrierStep * static_cast<double>(pitchFactor));
         float sum = 0.0f;
@@ -107,8 +115,7 @@ struct ReferenceVoice {
 
 // A model of `voice` as a start has just left it, built from what the start
 // computed (steps, velocity), the envelope rates in force and the parameters.
-inline ReferenceVoice modelOf(const SynthEngine& engine, const Voice& voice)
-{
+inline ReferenceVoice modelOf(const SynthEngine& engine, const Voice& voice) {
     ReferenceVoice model;
     model.carrierStep = voice.carrierStep();
     model.attackStep = voice.attackStep();

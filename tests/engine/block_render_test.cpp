@@ -21,8 +21,7 @@ protected:
 
 // An engine with the same settings whose voice 8 has just been started by a
 // separate, empty render call; its model gives the voice's frames from then on.
-ReferenceVoice modelOfAFreshStart(float frequency, float velocity)
-{
+ReferenceVoice modelOfAFreshStart(float frequency, float velocity) {
     SynthEngine probe;
     loadParameters(probe, kPlainParameters);
     probe.noteOn(57, frequency, velocity, 0);
@@ -30,8 +29,7 @@ ReferenceVoice modelOfAFreshStart(float frequency, float velocity)
     return modelOf(probe, probe.voice(8));
 }
 
-TEST_F(BlockRender, StartAtTenAndReleaseAtAHundred)
-{
+TEST_F(BlockRender, StartAtTenAndReleaseAtAHundred) {
     // 90 frames of attack and decay, then the release from frame 100.
     engine.noteOn(57, kA3, 1.0f, 10);
     engine.noteOff(57, 100);  // matches nothing yet: the start is still queued
@@ -58,8 +56,7 @@ TEST_F(BlockRender, StartAtTenAndReleaseAtAHundred)
     EXPECT_TRUE(engine.voice(8).released());
 }
 
-TEST_F(BlockRender, ARecordActsAsIfTheBlockWereCutAtItsOffset)
-{
+TEST_F(BlockRender, ARecordActsAsIfTheBlockWereCutAtItsOffset) {
     SynthEngine cut;
     loadParameters(cut, kPlainParameters);
 
@@ -79,8 +76,7 @@ TEST_F(BlockRender, ARecordActsAsIfTheBlockWereCutAtItsOffset)
     EXPECT_EQ(engine.eventCount(), 0);
 }
 
-TEST_F(BlockRender, ARecordAtTheBlockEndActsAfterTheLastFrame)
-{
+TEST_F(BlockRender, ARecordAtTheBlockEndActsAfterTheLastFrame) {
     engine.noteOn(57, kA3, 1.0f, 64);
     EXPECT_EQ(renderBlock(engine, 64), std::vector<float>(64, 0.0f));
     const Voice& voice = engine.voice(8);
@@ -95,8 +91,7 @@ TEST_F(BlockRender, ARecordAtTheBlockEndActsAfterTheLastFrame)
     }
 }
 
-TEST_F(BlockRender, RecordsAtOneOffsetApplyInQueueOrderWithNothingBetween)
-{
+TEST_F(BlockRender, RecordsAtOneOffsetApplyInQueueOrderWithNothingBetween) {
     // Up an octave and straight back down to half the pitch at frame 20: no
     // tick runs at the doubled step.
     engine.noteOn(57, kA3, 1.0f, 0);
@@ -110,8 +105,7 @@ TEST_F(BlockRender, RecordsAtOneOffsetApplyInQueueOrderWithNothingBetween)
     EXPECT_EQ(engine.voice(8).pitchFactor(), 0.5f);
 }
 
-TEST_F(BlockRender, SmallScratchBuffersGiveTheSameBlockPieceByPiece)
-{
+TEST_F(BlockRender, SmallScratchBuffersGiveTheSameBlockPieceByPiece) {
     // Scratch room for 24 frames only: stretches of up to 100 frames are
     // rendered in pieces, and the block comes out the same to the bit.
     SynthEngine pieces;
@@ -135,13 +129,11 @@ struct GuardedBuffers {
         : output(static_cast<size_t>(frames) + kGuardLength, kGuard),
           scratchA(2 * static_cast<size_t>(frames) + kGuardLength, kGuard),
           scratchB(2 * static_cast<size_t>(frames) + kGuardLength, kGuard),
-          frames(frames)
-    {
+          frames(frames) {
         std::fill(output.begin(), output.begin() + frames, 0.0f);
     }
     void render(SynthEngine& engine) { engine.render(scratchA.data(), scratchB.data(), output.data(), frames); }
-    bool guardsIntact() const
-    {
+    bool guardsIntact() const {
         auto intact = [](const std::vector<float>& buffer, size_t from) {
             return std::all_of(buffer.begin() + static_cast<long>(from), buffer.end(),
                                [](float v) { return v == kGuard; });
@@ -153,8 +145,7 @@ struct GuardedBuffers {
     int32_t frames;
 };
 
-TEST_F(BlockRender, OffsetsBeyondTheBlockActAtItsEnd)
-{
+TEST_F(BlockRender, OffsetsBeyondTheBlockActAtItsEnd) {
     engine.noteOn(57, kA3, 1.0f, 0);
     engine.noteOn(60, kA4, 1.0f, 5000);
     GuardedBuffers buffers(64);
@@ -165,8 +156,7 @@ TEST_F(BlockRender, OffsetsBeyondTheBlockActAtItsEnd)
     EXPECT_EQ(engine.eventCount(), 0);
 }
 
-TEST_F(BlockRender, OffsetsNeverMoveBackwards)
-{
+TEST_F(BlockRender, OffsetsNeverMoveBackwards) {
     // The second record says frame 10 after a record at frame 40: it acts at
     // frame 40, and no frame is rendered twice.
     engine.noteOn(57, kA3, 1.0f, 0);
@@ -183,8 +173,7 @@ TEST_F(BlockRender, OffsetsNeverMoveBackwards)
     EXPECT_EQ(engine.voice(8).pitchFactor(), 1.0f);  // the last record, in queue order
 }
 
-TEST_F(BlockRender, ANegativeFrameCountAppliesTheRecordsAndRendersNothing)
-{
+TEST_F(BlockRender, ANegativeFrameCountAppliesTheRecordsAndRendersNothing) {
     engine.noteOn(57, kA3, 1.0f, 3);
     GuardedBuffers buffers(0);
     engine.render(buffers.scratchA.data(), buffers.scratchB.data(), buffers.output.data(), -16);
@@ -193,8 +182,7 @@ TEST_F(BlockRender, ANegativeFrameCountAppliesTheRecordsAndRendersNothing)
     EXPECT_EQ(engine.eventCount(), 0);
 }
 
-TEST_F(BlockRender, TheQueueHoldsSixtyFourRecordsAndDropsFurtherOnes)
-{
+TEST_F(BlockRender, TheQueueHoldsSixtyFourRecordsAndDropsFurtherOnes) {
     for (int i = 0; i < 64; ++i) {
         engine.pitchBend(static_cast<float>(i) / 64.0f, i);
     }
@@ -218,8 +206,7 @@ TEST_F(BlockRender, TheQueueHoldsSixtyFourRecordsAndDropsFurtherOnes)
     EXPECT_EQ(engine.eventCount(), 0);
 }
 
-TEST_F(BlockRender, ANoteOffFillsOnlyTheSlotsLeft)
-{
+TEST_F(BlockRender, ANoteOffFillsOnlyTheSlotsLeft) {
     // Three voices carrying note 50, and room for two more records.
     for (int i = 0; i < 3; ++i) {
         engine.noteOn(50, kA3, 1.0f, 0);

@@ -12,8 +12,7 @@
 
 namespace {
 
-TEST(ConcurrentParameters, WritesDuringRenderingAreSafe)
-{
+TEST(ConcurrentParameters, WritesDuringRenderingAreSafe) {
     SynthEngine engine;
     loadParameters(engine, kPlainParameters);
     for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {

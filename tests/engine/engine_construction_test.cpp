@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(EngineConstruction, AFreshEngineIsQuietAndInOrder)
-{
+TEST(EngineConstruction, AFreshEngineIsQuietAndInOrder) {
     const SynthEngine engine;
     EXPECT_EQ(engine.eventCount(), 0);
     EXPECT_EQ(engine.reserveVoice(), 8);
@@ -24,14 +23,12 @@ TEST(EngineConstruction, AFreshEngineIsQuietAndInOrder)
     }
 }
 
-TEST(EngineConstruction, AFreshEngineRendersSilence)
-{
+TEST(EngineConstruction, AFreshEngineRendersSilence) {
     SynthEngine engine;
     EXPECT_EQ(renderBlock(engine, 256), std::vector<float>(256, 0.0f));
 }
 
-TEST(EngineConstruction, VoicesReadTheEnginesParametersAndTable)
-{
+TEST(EngineConstruction, VoicesReadTheEnginesParametersAndTable) {
     // A parameter written to the engine's block reaches the voices' mapping.
     SynthEngine engine;
     engine.parameters().set(kDecay, 0.0f);

@@ -14,14 +14,10 @@ namespace {
 
 // The rate that ramps the full range 0..1 over `seconds` of ramp time: one
 // quarter level unit per sample-second, ticked twice per frame.
-double rateFor(double sampleRate, double seconds)
-{
-    return 0.25 / (sampleRate * seconds);
-}
+double rateFor(double sampleRate, double seconds) { return 0.25 / (sampleRate * seconds); }
 
 // Ticks an envelope until it leaves `state`, counting the ticks.
-int ticksInState(Envelope& envelope, Envelope::State state)
-{
+int ticksInState(Envelope& envelope, Envelope::State state) {
     int ticks = 0;
     while (envelope.state() == state && ticks < 10'000'000) {
         envelope.tick();
@@ -32,8 +28,7 @@ int ticksInState(Envelope& envelope, Envelope::State state)
 
 class EnvelopeMapping : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ParameterValues values = kPlainParameters;
         values[kADecay] = 0.5f;
         values[kBDecay] = 0.25f;
@@ -45,8 +40,7 @@ protected:
     SynthEngine engine;
 };
 
-TEST_F(EnvelopeMapping, FullMappingTimes)
-{
+TEST_F(EnvelopeMapping, FullMappingTimes) {
     // Main: 0.5 ms attack, 2 x "Decay", 10 ms release. Body: "B Decay" for
     // decay and release. Attack: 0.2 x "A Decay". Floors of 0.1 ms on ramps.
     const Envelope::Rates main = voice().mainEnvelope().rates();
@@ -66,8 +60,7 @@ TEST_F(EnvelopeMapping, FullMappingTimes)
     EXPECT_FLOAT_EQ(attack.releaseRate, rateFor(44100, 0.2 * 0.5));
 }
 
-TEST_F(EnvelopeMapping, OneParameterChangeUsesItsOwnTimes)
-{
+TEST_F(EnvelopeMapping, OneParameterChangeUsesItsOwnTimes) {
     // One knob moved: attack envelope 0.7 x "A Decay", body 2 x "B Decay",
     // main release 20 ms instead of 10.
     engine.updateVoices(kADecay);
@@ -79,18 +72,17 @@ TEST_F(EnvelopeMapping, OneParameterChangeUsesItsOwnTimes)
     EXPECT_FLOAT_EQ(voice().mainEnvelope().rates().releaseRate, rateFor(44100, 0.02));
 }
 
-TEST_F(EnvelopeMapping, AProgramLoadUndoesTheOneParameterTimes)
-{
+TEST_F(EnvelopeMapping, AProgramLoadUndoesTheOneParameterTimes) {
     engine.updateVoices(kADecay);
     engine.updateVoices(kUpdateAll);
     EXPECT_FLOAT_EQ(voice().attackEnvelope().rates().decayRate, rateFor(44100, 0.2 * 0.5));
 }
 
-TEST_F(EnvelopeMapping, OtherParametersTouchNoEnvelope)
-{
+TEST_F(EnvelopeMapping, OtherParametersTouchNoEnvelope) {
     const Envelope::Rates before = voice().attackEnvelope().rates();
     engine.parameters().set(kADecay, 0.9f);
-    for (int32_t code : std::initializer_list<int32_t>{kAMode, kATone, kAVel, kBMode, kBTone, kBVel, kVelocity, kVolume, kChorus, -1, 99}) {
+    for (int32_t code : std::initializer_list<int32_t>{kAMode, kATone, kAVel, kBMode, kBTone, kBVel, kVelocity, kVolume,
+                                                       kChorus, -1, 99}) {
         engine.updateVoices(code);
     }
     const Envelope::Rates after = voice().attackEnvelope().rates();
@@ -98,8 +90,7 @@ TEST_F(EnvelopeMapping, OtherParametersTouchNoEnvelope)
     EXPECT_EQ(after.releaseRate, before.releaseRate);
 }
 
-TEST_F(EnvelopeMapping, RatesArePinnedToTheBit)
-{
+TEST_F(EnvelopeMapping, RatesArePinnedToTheBit) {
     // The quarter unit per sample is a single-precision 0.25f / 44100; the
     // division by the time, which arrives as a double (2 x 0.1f), is double
     // precision. Taking the quarter in double instead would give 0x37EDC5B8.
@@ -108,8 +99,7 @@ TEST_F(EnvelopeMapping, RatesArePinnedToTheBit)
     EXPECT_EQ(std::bit_cast<uint32_t>(voice().mainEnvelope().rates().decayRate), 0x37EDC5B7u);
 }
 
-TEST_F(EnvelopeMapping, MainEnvelopeTimesInPractice)
-{
+TEST_F(EnvelopeMapping, MainEnvelopeTimesInPractice) {
     // Rises in 1 ms (44.1 frames = 88.2 ticks) and, from full level, releases
     // in 20 ms (882 frames = 1764 ticks) after a full recomputation, 40 ms
     // after a "Decay" change.
@@ -125,8 +115,7 @@ TEST_F(EnvelopeMapping, MainEnvelopeTimesInPractice)
     EXPECT_NEAR(ticksInState(main, Envelope::EnvRelease), 3528, 1);
 }
 
-TEST_F(EnvelopeMapping, SampleRateChangeRecomputesEveryEnvelope)
-{
+TEST_F(EnvelopeMapping, SampleRateChangeRecomputesEveryEnvelope) {
     voice().setSampleRate(96000.0f);
     EXPECT_EQ(voice().sampleRate(), 96000.0f);
     EXPECT_FLOAT_EQ(voice().mainEnvelope().rates().decayRate, rateFor(96000, 2 * 0.3));
@@ -134,20 +123,18 @@ TEST_F(EnvelopeMapping, SampleRateChangeRecomputesEveryEnvelope)
     EXPECT_FLOAT_EQ(voice().attackEnvelope().rates().decayRate, rateFor(96000, 0.2 * 0.5));
 }
 
-TEST_F(EnvelopeMapping, MeaninglessSampleRatesKeepThePreviousOne)
-{
+TEST_F(EnvelopeMapping, MeaninglessSampleRatesKeepThePreviousOne) {
     voice().setSampleRate(48000.0f);
     const float decayAt48k = voice().mainEnvelope().rates().decayRate;
-    for (float broken : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity()}) {
+    for (float broken :
+         {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         voice().setSampleRate(broken);
         EXPECT_EQ(voice().sampleRate(), 48000.0f) << broken;
         EXPECT_EQ(voice().mainEnvelope().rates().decayRate, decayAt48k) << broken;
     }
 }
 
-TEST(VoiceDefaults, ANewVoiceRunsAt44100WithTheHalfSecondRates)
-{
+TEST(VoiceDefaults, ANewVoiceRunsAt44100WithTheHalfSecondRates) {
     const SynthEngine engine;
     const Voice& voice = engine.voice(0);
     EXPECT_EQ(voice.sampleRate(), 44100.0f);

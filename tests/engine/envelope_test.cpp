@@ -12,14 +12,13 @@ namespace {
 // An envelope with one rate for every ramp and sustain 0, placed in a state
 // at a level.
 struct PlacedEnvelope : Envelope {
-    PlacedEnvelope(Envelope::State state, float level, float rate) : Envelope(rate, rate, 0.0f, rate)
-    {
+    PlacedEnvelope(Envelope::State state, float level, float rate)
+        : Envelope(rate, rate, 0.0f, rate) {
         setStateAndLevel(state, level);
     }
 };
 
-TEST(Envelope, AttackRisesLinearlyAndLandsOnFullLevel)
-{
+TEST(Envelope, AttackRisesLinearlyAndLandsOnFullLevel) {
     PlacedEnvelope envelope(Envelope::EnvAttack, 0.0f, 0.3f);
     EXPECT_FLOAT_EQ(envelope.tick(), 0.3f);
     EXPECT_FLOAT_EQ(envelope.tick(), 0.6f);
@@ -29,16 +28,15 @@ TEST(Envelope, AttackRisesLinearlyAndLandsOnFullLevel)
     EXPECT_EQ(envelope.state(), Envelope::EnvDecay);
 }
 
-TEST(Envelope, ReleaseIsSquaredButAFadeIsNot)
-{
+TEST(Envelope, ReleaseIsSquaredButAFadeIsNot) {
     // From level 0.5, one step of 0.1 leaves 0.4: squared 0.16 when released,
     // 0.4 when fading as the next reserve.
     struct Case {
         Envelope::State state;
         float expected;
     };
-    for (const Case c : {Case{Envelope::EnvDecay, 0.16f}, Case{Envelope::EnvRelease, 0.16f},
-                         Case{Envelope::EnvFade, 0.4f}}) {
+    for (const Case c :
+         {Case{Envelope::EnvDecay, 0.16f}, Case{Envelope::EnvRelease, 0.16f}, Case{Envelope::EnvFade, 0.4f}}) {
         PlacedEnvelope envelope(c.state, 0.5f, 0.1f);
         EXPECT_FLOAT_EQ(envelope.tick(), c.expected) << "state " << c.state;
         EXPECT_FLOAT_EQ(envelope.level(), 0.4f);
@@ -46,8 +44,7 @@ TEST(Envelope, ReleaseIsSquaredButAFadeIsNot)
     }
 }
 
-TEST(Envelope, EndingsReachZeroAndStayThere)
-{
+TEST(Envelope, EndingsReachZeroAndStayThere) {
     for (Envelope::State ending : {Envelope::EnvRelease, Envelope::EnvFade}) {
         PlacedEnvelope envelope(ending, 0.15f, 0.1f);
         EXPECT_GT(envelope.tick(), 0.0f);
@@ -57,8 +54,7 @@ TEST(Envelope, EndingsReachZeroAndStayThere)
     }
 }
 
-TEST(Envelope, DecayLandsOnTheSustainLevelAndHoldsIt)
-{
+TEST(Envelope, DecayLandsOnTheSustainLevelAndHoldsIt) {
     Envelope envelope(0.5f, 0.2f, 0.25f, 0.1f);
     envelope.setStateAndLevel(Envelope::EnvDecay, 0.6f);
     EXPECT_FLOAT_EQ(envelope.tick(), 0.4f * 0.4f);
@@ -67,16 +63,14 @@ TEST(Envelope, DecayLandsOnTheSustainLevelAndHoldsIt)
     EXPECT_EQ(envelope.tick(), 0.25f * 0.25f);
 }
 
-TEST(Envelope, IdleAlwaysGivesSilenceAndForcesLevelZero)
-{
+TEST(Envelope, IdleAlwaysGivesSilenceAndForcesLevelZero) {
     PlacedEnvelope envelope(Envelope::EnvIdle, 0.7f, 0.1f);
     EXPECT_EQ(envelope.tick(), 0.0f);
     EXPECT_EQ(envelope.level(), 0.0f);
     EXPECT_EQ(envelope.state(), Envelope::EnvIdle);
 }
 
-TEST(Envelope, ZeroDecayTimeEndsTheDecayAtItsFirstTick)
-{
+TEST(Envelope, ZeroDecayTimeEndsTheDecayAtItsFirstTick) {
     Envelope envelope(0.5f, 0.5f, 0.5f, 0.5f);
     envelope.setTimes(44100.0f, 0.0, 0.0, 0.0, 0.0);
     EXPECT_TRUE(std::isinf(envelope.rates().decayRate));
@@ -88,8 +82,7 @@ TEST(Envelope, ZeroDecayTimeEndsTheDecayAtItsFirstTick)
     EXPECT_EQ(envelope.state(), Envelope::EnvSustain);
 }
 
-TEST(Envelope, SetTimesGivesTheRatesOfANewVoiceAt44100)
-{
+TEST(Envelope, SetTimesGivesTheRatesOfANewVoiceAt44100) {
     // The rates a voice starts with are those of 0.5 s ramps (main and attack
     // envelopes) and 0.0001 s, 0.6 s, 0.5 s (body) at 44100 Hz.
     Envelope envelope(0.0f, 0.0f, 0.0f, 0.0f);
@@ -103,8 +96,7 @@ TEST(Envelope, SetTimesGivesTheRatesOfANewVoiceAt44100)
     EXPECT_EQ(std::bit_cast<uint32_t>(envelope.rates().releaseRate), 0x373E37C6u);
 }
 
-TEST(Envelope, RampTimesBelowTheFloorCountAsATenthOfAMillisecond)
-{
+TEST(Envelope, RampTimesBelowTheFloorCountAsATenthOfAMillisecond) {
     Envelope floor(0.0f, 0.0f, 0.0f, 0.0f);
     floor.setTimes(48000.0f, 0.0001, 1.0, 0.0, 0.0001);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -116,8 +108,7 @@ TEST(Envelope, RampTimesBelowTheFloorCountAsATenthOfAMillisecond)
     }
 }
 
-TEST(Envelope, BrokenDecayTimesActAsAnImmediateDecay)
-{
+TEST(Envelope, BrokenDecayTimesActAsAnImmediateDecay) {
     // A negative, negative-zero or NaN time would give a rate that never
     // reaches the sustain level (or raises the level without bound).
     for (double broken : {-0.0, -0.5, std::numeric_limits<double>::quiet_NaN()}) {
@@ -127,25 +118,23 @@ TEST(Envelope, BrokenDecayTimesActAsAnImmediateDecay)
     }
 }
 
-TEST(Envelope, SetTimesLeavesStateAndLevelAlone)
-{
+TEST(Envelope, SetTimesLeavesStateAndLevelAlone) {
     PlacedEnvelope envelope(Envelope::EnvDecay, 0.7f, 0.1f);
     envelope.setTimes(96000.0f, 0.001, 2.0, 0.0, 0.02);
     EXPECT_EQ(envelope.state(), Envelope::EnvDecay);
     EXPECT_EQ(envelope.level(), 0.7f);
 }
 
-TEST(Envelope, BlockApplicationMatchesSingleTicks)
-{
+TEST(Envelope, BlockApplicationMatchesSingleTicks) {
     // Rendering shapes a whole stretch at once; it must tick exactly as single
     // ticks do, through every state and each change of state.
     struct Start {
         Envelope::State state;
         float level;
     };
-    for (const Start start : {Start{Envelope::EnvAttack, 0.0f}, Start{Envelope::EnvDecay, 0.9f},
-                              Start{Envelope::EnvRelease, 0.8f}, Start{Envelope::EnvFade, 0.8f},
-                              Start{Envelope::EnvIdle, 0.3f}}) {
+    for (const Start start :
+         {Start{Envelope::EnvAttack, 0.0f}, Start{Envelope::EnvDecay, 0.9f}, Start{Envelope::EnvRelease, 0.8f},
+          Start{Envelope::EnvFade, 0.8f}, Start{Envelope::EnvIdle, 0.3f}}) {
         Envelope single(0.125f, 0.0625f, 0.25f, 0.1f);
         Envelope block(0.125f, 0.0625f, 0.25f, 0.1f);
         single.setStateAndLevel(start.state, start.level);

@@ -30,29 +30,26 @@ uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
 // Both engines, driven alike.
 class TwinEngines {
 public:
-    explicit TwinEngines(Width width)
-    {
+    explicit TwinEngines(Width width) {
         reference_.setLaneWidth(Width::kNone);
         supported_ = fast_.setLaneWidth(width);
     }
     bool supported() const { return supported_; }
 
     template <class Action>
-    void both(Action action)
-    {
+    void both(Action action) {
         action(reference_);
         action(fast_);
     }
 
     // Renders one block through scratch room for `scratchFrames` frames and
     // compares every frame's bits and every voice's state.
-    void renderAndCompare(int32_t frames, int32_t scratchFrames, const std::string& where)
-    {
+    void renderAndCompare(int32_t frames, int32_t scratchFrames, const std::string& where) {
         const std::vector<float> expected = render(reference_, frames, scratchFrames);
         const std::vector<float> actual = render(fast_, frames, scratchFrames);
         for (size_t j = 0; j < expected.size(); ++j) {
-            ASSERT_EQ(bitsOf(actual[j]), bitsOf(expected[j])) << where << ", frame " << j << ": " << actual[j]
-                                                               << " instead of " << expected[j];
+            ASSERT_EQ(bitsOf(actual[j]), bitsOf(expected[j]))
+                << where << ", frame " << j << ": " << actual[j] << " instead of " << expected[j];
         }
         for (int v = 0; v < SynthEngine::kVoiceCount; ++v) {
             compareVoices(reference_.voice(v), fast_.voice(v), where + ", voice " + std::to_string(v));
@@ -62,8 +59,7 @@ public:
     const SynthEngine& reference() const { return reference_; }
 
 private:
-    static std::vector<float> render(SynthEngine& engine, int32_t frames, int32_t scratchFrames)
-    {
+    static std::vector<float> render(SynthEngine& engine, int32_t frames, int32_t scratchFrames) {
         std::vector<float> output(static_cast<size_t>(frames), 0.0f);
         std::vector<float> scratchA(2 * static_cast<size_t>(scratchFrames));
         std::vector<float> scratchB(2 * static_cast<size_t>(scratchFrames));
@@ -71,14 +67,12 @@ private:
         return output;
     }
 
-    static void compareEnvelopes(const Envelope& expected, const Envelope& actual, const std::string& what)
-    {
+    static void compareEnvelopes(const Envelope& expected, const Envelope& actual, const std::string& what) {
         EXPECT_EQ(actual.state(), expected.state()) << what;
         EXPECT_EQ(bitsOf(actual.level()), bitsOf(expected.level())) << what;
     }
 
-    static void compareVoices(const Voice& expected, const Voice& actual, const std::string& where)
-    {
+    static void compareVoices(const Voice& expected, const Voice& actual, const std::string& where) {
         EXPECT_EQ(actual.active(), expected.active()) << where;
         EXPECT_EQ(actual.carrierPhase(), expected.carrierPhase()) << where;
         EXPECT_EQ(actual.bodyPhase(), expected.bodyPhase()) << where;
@@ -98,8 +92,7 @@ private:
     bool supported_ = false;
 };
 
-TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlwaysThere)
-{
+TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlwaysThere) {
     SynthEngine engine;
     EXPECT_EQ(engine.laneWidth(), LaneRenderer::widestAvailable());
     EXPECT_TRUE(engine.setLaneWidth(Width::kNone));
@@ -114,7 +107,10 @@ TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlway
 // Random scenes: what a host and a player can send.
 class SceneMaker {
 public:
-    explicit SceneMaker(uint32_t seed) : random_(seed) { writeFactoryPrograms(programs_); }
+    explicit SceneMaker(uint32_t seed)
+        : random_(seed) {
+        writeFactoryPrograms(programs_);
+    }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
     float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
@@ -122,8 +118,7 @@ public:
 
     // Parameter values with the edges and the switch threshold well
     // represented, and now and then a value outside 0..1 (a chunk can hold one).
-    float parameterValue()
-    {
+    float parameterValue() {
         static constexpr float kEdges[] = {0.0f, 1.0f, 0.5f, 0.49999997f, 0.50000006f, 0.001f};
         static constexpr float kOutside[] = {-0.25f, 1.5f, 3.0f};
         const int kind = pick(20);
@@ -136,8 +131,7 @@ public:
         return uniform(0.0f, 1.0f);
     }
 
-    ParameterValues factoryProgram()
-    {
+    ParameterValues factoryProgram() {
         ParameterValues values{};
         const ProgramRecord& record = programs_[static_cast<size_t>(pick(kFactoryProgramCount))];
         for (size_t i = 0; i < values.size(); ++i) {
@@ -162,16 +156,14 @@ struct SceneCase {
     int blocks;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<SceneCase>& info)
-{
+std::string nameOf(const ::testing::TestParamInfo<SceneCase>& info) {
     return "seed" + std::to_string(info.param.seed) + "_" + std::to_string(static_cast<int>(info.param.sampleRate)) +
            "Hz_" + std::to_string(static_cast<int>(info.param.width)) + "lanes";
 }
 
 class LaneEquality : public ::testing::TestWithParam<SceneCase> {};
 
-TEST_P(LaneEquality, RandomScenesRenderTheSameBits)
-{
+TEST_P(LaneEquality, RandomScenesRenderTheSameBits) {
     const SceneCase& c = GetParam();
     TwinEngines twins(c.width);
     if (!twins.supported()) {
@@ -226,7 +218,8 @@ TEST_P(LaneEquality, RandomScenesRenderTheSameBits)
                 sounding.erase(sounding.begin() + static_cast<long>(which));
                 twins.both([&](SynthEngine& e) { e.noteOff(note, offset); });
             } else {
-                const float bend = scene.chance(30) ? static_cast<float>(scene.pick(3) - 1) : scene.uniform(-1.0f, 1.0f);
+                const float bend =
+                    scene.chance(30) ? static_cast<float>(scene.pick(3) - 1) : scene.uniform(-1.0f, 1.0f);
                 twins.both([&](SynthEngine& e) { e.pitchBend(bend, offset); });
             }
         }
@@ -239,8 +232,7 @@ TEST_P(LaneEquality, RandomScenesRenderTheSameBits)
 
 // Three seeds at each rate for each width, each about a second of busy
 // playing at 44.1 kHz.
-std::vector<SceneCase> sceneCases()
-{
+std::vector<SceneCase> sceneCases() {
     std::vector<SceneCase> cases;
     for (Width width : {Width::kEight, Width::kSixteen}) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
@@ -260,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LaneEquality, ::testing::ValuesIn(sceneCases())
 // the same voices, whose filters start from that memory.
 class LaneTails : public ::testing::TestWithParam<Width> {};
 
-TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers)
-{
+TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers) {
     TwinEngines twins(GetParam());
     if (!twins.supported()) {
         GTEST_SKIP() << "this processor lacks this vector set";
@@ -295,8 +286,7 @@ TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers)
 // Values no parameter path stores but a chunk may hold: NaN, infinity. A
 // NaN keeps the voices on Voice::render; an infinity makes NaN from zero
 // times infinity, the same NaN in every lane as in the scalar code.
-TEST_P(LaneTails, BrokenLevelsGiveTheSameBits)
-{
+TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     TwinEngines twins(GetParam());
     if (!twins.supported()) {
         GTEST_SKIP() << "this processor lacks this vector set";
@@ -320,8 +310,7 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits)
 #if defined(__SSE__)
 // A host, or the instrument itself, may run the audio path with subnormal
 // numbers flushed to zero. Both paths then see the same flushed values.
-TEST_P(LaneTails, FlushingSubnormalsToZeroChangesBothPathsAlike)
-{
+TEST_P(LaneTails, FlushingSubnormalsToZeroChangesBothPathsAlike) {
     TwinEngines twins(GetParam());
     if (!twins.supported()) {
         GTEST_SKIP() << "this processor lacks this vector set";

@@ -15,8 +15,7 @@ protected:
     void SetUp() override { loadParameters(engine, kPlainParameters); }
 
     // Starts one note on the first voice allocation picks (voice 8).
-    Voice& startNote(float frequency, float attackMode)
-    {
+    Voice& startNote(float frequency, float attackMode) {
         engine.parameters().set(kAMode, attackMode);
         engine.noteOn(57, frequency, 1.0f, 0);
         renderBlock(engine, 1);
@@ -33,14 +32,13 @@ struct StepCase {
     int16_t attack;
 };
 
-TEST_F(NoteStart, TurnsFrequenciesIntoSixteenBitSteps)
-{
+TEST_F(NoteStart, TurnsFrequenciesIntoSixteenBitSteps) {
     // 32767 / (44100 / (f * 2)) for the carrier, f * 32 (or f * 16 with
     // "A Mode" above 0.5) for the attack oscillator, truncated toward zero.
     const StepCase cases[] = {
-        {220.0f, 0.5f, 326, 5230},     // MIDI note 69; 0.5 is not above 0.5
-        {220.0f, 0.51f, 326, 2615},    // eight times the pitch instead of sixteen
-        {13.75f, 0.0f, 20, 326},       // MIDI note 21, the lowest key
+        {220.0f, 0.5f, 326, 5230},         // MIDI note 69; 0.5 is not above 0.5
+        {220.0f, 0.51f, 326, 2615},        // eight times the pitch instead of sixteen
+        {13.75f, 0.0f, 20, 326},           // MIDI note 21, the lowest key
         {2093.0046f, 0.0f, 3110, -15772},  // MIDI note 108: 49764 wraps past 16 bits
     };
     for (const StepCase& c : cases) {
@@ -56,8 +54,7 @@ TEST_F(NoteStart, TurnsFrequenciesIntoSixteenBitSteps)
     }
 }
 
-TEST_F(NoteStart, NotesSoundSlightlyFlat)
-{
+TEST_F(NoteStart, NotesSoundSlightlyFlat) {
     // Two ticks per frame: step * 2 * 44100 / 65536 Hz.
     const Voice& a4 = startNote(kA3, 0.0f);
     EXPECT_NEAR(a4.carrierStep() * 2 * 44100.0 / 65536.0, 438.74, 0.005);
@@ -68,8 +65,7 @@ TEST_F(NoteStart, NotesSoundSlightlyFlat)
     EXPECT_NEAR(low.voice(8).carrierStep() * 2 * 44100.0 / 65536.0, 26.92, 0.005);  // not 27.5
 }
 
-TEST_F(NoteStart, ResetsPhasesFlagsAndEnvelopes)
-{
+TEST_F(NoteStart, ResetsPhasesFlagsAndEnvelopes) {
     Voice& first = startNote(kA3, 0.0f);
     renderBlock(engine, 50);
     first.release();
@@ -95,8 +91,7 @@ TEST_F(NoteStart, ResetsPhasesFlagsAndEnvelopes)
     }
 }
 
-TEST_F(NoteStart, KeepsTheFilterStateAndTheBendInForce)
-{
+TEST_F(NoteStart, KeepsTheFilterStateAndTheBendInForce) {
     engine.parameters().set(kBMode, 0.0f);  // filter on
     engine.pitchBend(0.5f, 0);
     Voice& voice = startNote(kA3, 0.0f);
@@ -111,8 +106,7 @@ TEST_F(NoteStart, KeepsTheFilterStateAndTheBendInForce)
     EXPECT_EQ(voice.pitchFactor(), numeric::approxExp2(0.5f));
 }
 
-TEST_F(NoteStart, BentStepsFollowTheSignedValue)
-{
+TEST_F(NoteStart, BentStepsFollowTheSignedValue) {
     // An increment of 40000 is stored as -25536; bent by 1.5 it becomes
     // -38304, that is 27232 modulo 65536 (not 60000).
     Voice& voice = startNote(kA3, 0.0f);
@@ -123,8 +117,7 @@ TEST_F(NoteStart, BentStepsFollowTheSignedValue)
     EXPECT_EQ(static_cast<uint16_t>(voice.attackPhase() - before), static_cast<uint16_t>(2 * 27232));
 }
 
-TEST_F(NoteStart, WithoutABendPhasesAdvanceByTheUnsignedStep)
-{
+TEST_F(NoteStart, WithoutABendPhasesAdvanceByTheUnsignedStep) {
     Voice& voice = startNote(kA3, 0.0f);
     voice.setSteps(numeric::lowSixteenBits(40000), numeric::lowSixteenBits(40000), numeric::lowSixteenBits(40000));
     const uint16_t before = voice.bodyPhase();
@@ -132,8 +125,7 @@ TEST_F(NoteStart, WithoutABendPhasesAdvanceByTheUnsignedStep)
     EXPECT_EQ(static_cast<uint16_t>(voice.bodyPhase() - before), static_cast<uint16_t>(2 * 40000));
 }
 
-TEST_F(NoteStart, ABendScalesEveryStepFromItsOffset)
-{
+TEST_F(NoteStart, ABendScalesEveryStepFromItsOffset) {
     // A bend of +1 doubles the pitch: 326 becomes floor(326 * 2) = 652 per tick.
     Voice& voice = startNote(kA3, 0.0f);
     const uint16_t before = voice.carrierPhase();
@@ -145,8 +137,7 @@ TEST_F(NoteStart, ABendScalesEveryStepFromItsOffset)
     }
 }
 
-TEST_F(NoteStart, ANoteAfterABendStartsBent)
-{
+TEST_F(NoteStart, ANoteAfterABendStartsBent) {
     engine.pitchBend(-1.0f, 0);
     renderBlock(engine, 4);
     Voice& voice = startNote(kA3, 0.0f);
@@ -155,8 +146,7 @@ TEST_F(NoteStart, ANoteAfterABendStartsBent)
     EXPECT_EQ(static_cast<uint16_t>(voice.carrierPhase() - before), 2 * 163);  // half of 326
 }
 
-TEST_F(NoteStart, ASampleRateChangeKeepsThePitchOfASoundingNote)
-{
+TEST_F(NoteStart, ASampleRateChangeKeepsThePitchOfASoundingNote) {
     Voice& voice = startNote(kA3, 0.0f);
     const float decayBefore = voice.mainEnvelope().rates().decayRate;
     for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {

@@ -14,8 +14,7 @@ namespace {
 
 std::atomic<long> allocationCount{0};
 
-void* countedAllocation(std::size_t size)
-{
+void* countedAllocation(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
@@ -23,8 +22,7 @@ void* countedAllocation(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment)
-{
+void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
@@ -38,8 +36,7 @@ void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment)
 
 void* operator new(std::size_t size) { return countedAllocation(size); }
 void* operator new[](std::size_t size) { return countedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return countedAllocation(size);
     } catch (...) {
@@ -60,8 +57,7 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { s
 
 namespace {
 
-TEST(RealTime, TheAudioPathAllocatesNothing)
-{
+TEST(RealTime, TheAudioPathAllocatesNothing) {
     auto engine = std::make_unique<SynthEngine>();
     engine->parameters().set(kBMode, 0.0f);  // the filter runs too
     engine->updateVoices(kUpdateAll);

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(SineTable, HoldsTheTellingEntries)
-{
+TEST(SineTable, HoldsTheTellingEntries) {
     const SineTable table;
     struct Entry {
         int index;
@@ -15,15 +14,13 @@ TEST(SineTable, HoldsTheTellingEntries)
     };
     // Quarter points of the cycle, and the first steps either side of zero:
     // 32767 * sin(2pi / 4096) = 50.26.
-    const Entry entries[] = {{0, 0}, {1, 50}, {512, 23169}, {1024, 32767},
-                             {2048, 0}, {3072, -32767}, {4095, -50}};
+    const Entry entries[] = {{0, 0}, {1, 50}, {512, 23169}, {1024, 32767}, {2048, 0}, {3072, -32767}, {4095, -50}};
     for (const Entry& e : entries) {
         EXPECT_EQ(table[e.index], e.value) << "entry " << e.index;
     }
 }
 
-TEST(SineTable, IsComputedInDoublePrecision)
-{
+TEST(SineTable, IsComputedInDoublePrecision) {
     // Extended precision gives the same entries everywhere but at the trough:
     // there the exact product is -32766.999999999999998, which double rounds
     // to -32767 before truncation. The trough is a full -32767.
@@ -38,8 +35,7 @@ TEST(SineTable, IsComputedInDoublePrecision)
     EXPECT_EQ(table[3072], -32767);
 }
 
-TEST(SineTable, IsAnOddCycle)
-{
+TEST(SineTable, IsAnOddCycle) {
     // sin(pi + t) = -sin(t): the second half mirrors the first, up to the one
     // unit that truncation of a cycle constant slightly off 2pi may shift.
     const SineTable table;
@@ -48,12 +44,11 @@ TEST(SineTable, IsAnOddCycle)
     }
 }
 
-TEST(SineTable, IndexesWithTheTopTwelveBitsOfAPhase)
-{
+TEST(SineTable, IndexesWithTheTopTwelveBitsOfAPhase) {
     const SineTable table;
-    EXPECT_EQ(SineTable::atPhase(table.data(), 0x4000), 32767);   // a quarter cycle
-    EXPECT_EQ(SineTable::atPhase(table.data(), 0x400F), 32767);   // low 4 bits ignored
-    EXPECT_EQ(SineTable::atPhase(table.data(), 0xFFFF), -50);     // last entry
+    EXPECT_EQ(SineTable::atPhase(table.data(), 0x4000), 32767);  // a quarter cycle
+    EXPECT_EQ(SineTable::atPhase(table.data(), 0x400F), 32767);  // low 4 bits ignored
+    EXPECT_EQ(SineTable::atPhase(table.data(), 0xFFFF), -50);    // last entry
 }
 
 }  // namespace

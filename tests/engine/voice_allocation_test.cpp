@@ -16,8 +16,7 @@ protected:
     void SetUp() override { loadParameters(engine, kPlainParameters); }
 
     // Queues a note and returns the voice its start record names.
-    int32_t strike(int32_t note, int32_t offset = 0)
-    {
+    int32_t strike(int32_t note, int32_t offset = 0) {
         engine.noteOn(note, kA3, 1.0f, offset);
         return engine.queuedEvent(engine.eventCount() - 1).voice;
     }
@@ -25,8 +24,7 @@ protected:
     SynthEngine engine;
 };
 
-TEST_F(VoiceAllocation, TheFirstNoteStartsOnVoiceEightAndVoiceZeroBecomesTheReserve)
-{
+TEST_F(VoiceAllocation, TheFirstNoteStartsOnVoiceEightAndVoiceZeroBecomesTheReserve) {
     EXPECT_EQ(strike(40), 8);
     const EngineEvent& start = engine.queuedEvent(0);
     EXPECT_EQ(start.type, kEventStart);
@@ -44,8 +42,7 @@ TEST_F(VoiceAllocation, TheFirstNoteStartsOnVoiceEightAndVoiceZeroBecomesTheRese
     EXPECT_EQ(engine.voiceOrder(), (Order{2, 3, 4, 5, 6, 7, 8, 0, 1}));
 }
 
-TEST_F(VoiceAllocation, NineNotesInOneListReuseAPendingVoice)
-{
+TEST_F(VoiceAllocation, NineNotesInOneListReuseAPendingVoice) {
     // Notes start on 8, 0, 1, ..., 7. At the ninth no voice is free and voice
     // 8, never released, fails the second scan, so voice 0 (still pending)
     // becomes the reserve and takes the tenth note as well.
@@ -61,8 +58,7 @@ TEST_F(VoiceAllocation, NineNotesInOneListReuseAPendingVoice)
     }
 }
 
-TEST_F(VoiceAllocation, NineHeldNotesStealTheOldest)
-{
+TEST_F(VoiceAllocation, NineHeldNotesStealTheOldest) {
     // One note per block, all held: after eight, every voice but the reserve
     // sounds, so the ninth picks the front of the order, voice 8, whose note
     // is the oldest; it fades, and the tenth note starts on it.
@@ -76,8 +72,7 @@ TEST_F(VoiceAllocation, NineHeldNotesStealTheOldest)
     EXPECT_EQ(strike(49), 8);
 }
 
-TEST_F(VoiceAllocation, AReleasedVoiceIsTakenBeforeAHeldOne)
-{
+TEST_F(VoiceAllocation, AReleasedVoiceIsTakenBeforeAHeldOne) {
     for (int i = 0; i < 8; ++i) {
         strike(40 + i);
         renderBlock(engine, 32);
@@ -89,8 +84,7 @@ TEST_F(VoiceAllocation, AReleasedVoiceIsTakenBeforeAHeldOne)
     EXPECT_EQ(engine.reserveVoice(), 2);
 }
 
-TEST_F(VoiceAllocation, SilentVoicesAreTakenLeastRecentlyPickedFirst)
-{
+TEST_F(VoiceAllocation, SilentVoicesAreTakenLeastRecentlyPickedFirst) {
     strike(40);
     renderBlock(engine, 16);
     strike(41);
@@ -101,8 +95,7 @@ TEST_F(VoiceAllocation, SilentVoicesAreTakenLeastRecentlyPickedFirst)
     EXPECT_EQ(engine.voiceOrder(), (Order{3, 4, 5, 6, 7, 8, 0, 1, 2}));
 }
 
-TEST_F(VoiceAllocation, ANoteOffReleasesEveryVoiceWithThatNoteInIndexOrder)
-{
+TEST_F(VoiceAllocation, ANoteOffReleasesEveryVoiceWithThatNoteInIndexOrder) {
     for (int i = 0; i < 3; ++i) {
         strike(50);  // voices 8, 0, 1
     }
@@ -125,8 +118,7 @@ TEST_F(VoiceAllocation, ANoteOffReleasesEveryVoiceWithThatNoteInIndexOrder)
     }
 }
 
-TEST_F(VoiceAllocation, ANoteOffMissesAStartStillQueued)
-{
+TEST_F(VoiceAllocation, ANoteOffMissesAStartStillQueued) {
     strike(50);
     engine.noteOff(50, 10);
     EXPECT_EQ(engine.eventCount(), 1);
@@ -134,8 +126,7 @@ TEST_F(VoiceAllocation, ANoteOffMissesAStartStillQueued)
     EXPECT_FALSE(engine.voice(8).released());
 }
 
-TEST_F(VoiceAllocation, ANoteOffReachesVoicesThatAreNoLongerSounding)
-{
+TEST_F(VoiceAllocation, ANoteOffReachesVoicesThatAreNoLongerSounding) {
     strike(50);
     renderBlock(engine, 16);
     engine.silenceAllVoices();
@@ -143,19 +134,17 @@ TEST_F(VoiceAllocation, ANoteOffReachesVoicesThatAreNoLongerSounding)
     EXPECT_EQ(engine.eventCount(), 1);
 }
 
-TEST_F(VoiceAllocation, VoicesThatNeverPlayedMatchNoNoteOff)
-{
+TEST_F(VoiceAllocation, VoicesThatNeverPlayedMatchNoNoteOff) {
     for (int32_t note : {0, -12, std::numeric_limits<int32_t>::min()}) {
         engine.noteOff(note, 0);
     }
     EXPECT_EQ(engine.eventCount(), 0);
 }
 
-TEST_F(VoiceAllocation, SilencingActsAtOnceAndLeavesQueuedStarts)
-{
+TEST_F(VoiceAllocation, SilencingActsAtOnceAndLeavesQueuedStarts) {
     strike(50);
     renderBlock(engine, 64);  // past the 1 ms attack
-    strike(52);  // queued for voice 0
+    strike(52);               // queued for voice 0
     engine.silenceAllVoices();
     for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
         EXPECT_FALSE(engine.voice(i).active()) << "voice " << i;

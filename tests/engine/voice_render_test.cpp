@@ -15,8 +15,7 @@
 namespace {
 
 // Renders `blocks` blocks of `frames` and returns all output frames.
-std::vector<float> renderBlocks(SynthEngine& engine, int blocks, int32_t frames)
-{
+std::vector<float> renderBlocks(SynthEngine& engine, int blocks, int32_t frames) {
     std::vector<float> all;
     for (int b = 0; b < blocks; ++b) {
         const std::vector<float> block = renderBlock(engine, frames);
@@ -34,8 +33,7 @@ struct RenderCase {
 
 class WholeVoiceRender : public ::testing::TestWithParam<RenderCase> {};
 
-TEST_P(WholeVoiceRender, MatchesThePlainModelBitForBit)
-{
+TEST_P(WholeVoiceRender, MatchesThePlainModelBitForBit) {
     const RenderCase& c = GetParam();
     SynthEngine engine;
     loadParameters(engine, c.parameters);
@@ -67,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"filter switch at exactly one half bypasses", with(kPlainParameters, {{kBMode, 0.5f}}), 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(SilentHeldVoice, MatchesThePlainModelThroughItsSubnormalTail)
-{
+TEST(SilentHeldVoice, MatchesThePlainModelThroughItsSubnormalTail) {
     // A held note decays to silence in 40 ms, but its voice keeps running: the
     // filter's memory fades into subnormal numbers and then stops changing.
     // Every frame of that tail must still be exact.
@@ -90,8 +87,7 @@ TEST(SilentHeldVoice, MatchesThePlainModelThroughItsSubnormalTail)
 class VoiceRender : public ::testing::Test {
 protected:
     void SetUp() override { loadParameters(engine, kPlainParameters); }
-    Voice& startOnVoice8(float velocity = 1.0f)
-    {
+    Voice& startOnVoice8(float velocity = 1.0f) {
         engine.noteOn(57, kA3, velocity, 0);
         renderBlock(engine, 0);
         return engine.voice(8);
@@ -99,8 +95,7 @@ protected:
     SynthEngine engine;
 };
 
-TEST_F(VoiceRender, WithoutModulationTheFirstFrameIsTheCarrierSineUnderTheAttack)
-{
+TEST_F(VoiceRender, WithoutModulationTheFirstFrameIsTheCarrierSineUnderTheAttack) {
     // Both tones 0, full volume: tick 1 reads entry 326 >> 4 = 20 of the table
     // (32767 sin(20 * 2pi / 4096) = 1005.1), tick 2 entry 652 >> 4 = 40 (2009.3),
     // under main envelope levels r and 2r, scaled by 0.2.
@@ -112,8 +107,7 @@ TEST_F(VoiceRender, WithoutModulationTheFirstFrameIsTheCarrierSineUnderTheAttack
     EXPECT_EQ(renderBlock(engine, 1)[0], tick1 + tick2);
 }
 
-TEST_F(VoiceRender, InactiveVoicesAndEmptyStretchesChangeNothing)
-{
+TEST_F(VoiceRender, InactiveVoicesAndEmptyStretchesChangeNothing) {
     Voice& voice = startOnVoice8();
     renderBlock(engine, 7);
     const uint16_t phase = voice.carrierPhase();
@@ -130,8 +124,7 @@ TEST_F(VoiceRender, InactiveVoicesAndEmptyStretchesChangeNothing)
     EXPECT_FALSE(engine.voice(2).active());
 }
 
-TEST_F(VoiceRender, RendersAddIntoTheOutput)
-{
+TEST_F(VoiceRender, RendersAddIntoTheOutput) {
     Voice& voice = startOnVoice8();
     SynthEngine twin;
     loadParameters(twin, kPlainParameters);
@@ -147,8 +140,7 @@ TEST_F(VoiceRender, RendersAddIntoTheOutput)
     }
 }
 
-TEST_F(VoiceRender, ZeroVolumeIsSilentButTheVoiceRunsOn)
-{
+TEST_F(VoiceRender, ZeroVolumeIsSilentButTheVoiceRunsOn) {
     engine.parameters().set(kVolume, 0.0f);
     Voice& voice = startOnVoice8();
     EXPECT_EQ(renderBlock(engine, 64), std::vector<float>(64, 0.0f));
@@ -156,8 +148,7 @@ TEST_F(VoiceRender, ZeroVolumeIsSilentButTheVoiceRunsOn)
     EXPECT_EQ(voice.mainEnvelope().state(), Envelope::EnvDecay);
 }
 
-TEST_F(VoiceRender, BodyVelocitySensitivityScalesTheBodyLevel)
-{
+TEST_F(VoiceRender, BodyVelocitySensitivityScalesTheBodyLevel) {
     // "B Vel" 1 at velocity 0.5 halves "B Tone" 0.8 to 0.4; with the output
     // and attack levels independent of velocity the two voices sound alike.
     const ParameterValues base = with(kPlainParameters, {{kVelocity, 0.0f}, {kAVel, 0.0f}});
@@ -179,16 +170,14 @@ TEST_F(VoiceRender, BodyVelocitySensitivityScalesTheBodyLevel)
     EXPECT_EQ(renderBlock(soft, 500), renderBlock(loud, 500));
 }
 
-TEST_F(VoiceRender, BypassedFrameIsTheSumOfItsTwoTicksAndLeavesTheFilterAlone)
-{
+TEST_F(VoiceRender, BypassedFrameIsTheSumOfItsTwoTicksAndLeavesTheFilterAlone) {
     Voice& voice = startOnVoice8();
     renderBlock(engine, 10);
     EXPECT_EQ(voice.filter().input(), 0.0f);  // bypassed from the start
     EXPECT_EQ(voice.filter().stages(), (std::array<float, 4>{}));
 }
 
-TEST_F(VoiceRender, AVoiceThatEndsMidCallGoesQuietAndInactive)
-{
+TEST_F(VoiceRender, AVoiceThatEndsMidCallGoesQuietAndInactive) {
     // The release from full level lasts 20 ms, 882 frames; from just below
     // full level the last non-zero frame comes a little earlier.
     Voice& voice = startOnVoice8();
@@ -210,8 +199,7 @@ TEST_F(VoiceRender, AVoiceThatEndsMidCallGoesQuietAndInactive)
     EXPECT_EQ(voice.carrierPhase(), phase);  // skipped once inactive
 }
 
-TEST_F(VoiceRender, ABrokenParameterDoesNotPoisonTheFilterForLater)
-{
+TEST_F(VoiceRender, ABrokenParameterDoesNotPoisonTheFilterForLater) {
     engine.parameters().set(kBMode, 0.0f);
     Voice& voice = startOnVoice8();
     engine.parameters().set(kVolume, std::numeric_limits<float>::quiet_NaN());
@@ -224,8 +212,7 @@ TEST_F(VoiceRender, ABrokenParameterDoesNotPoisonTheFilterForLater)
     EXPECT_TRUE(std::isfinite(voice.filter().input()));
 }
 
-TEST(LowCutFilter, RemovesAConstantInput)
-{
+TEST(LowCutFilter, RemovesAConstantInput) {
     // Each low-pass stage has unity gain at zero frequency, so the input minus
     // the cascade settles at zero for a constant input.
     LowCutFilter filter;

@@ -11,7 +11,8 @@
 
 class PanelFixture : public ::testing::Test {
 protected:
-    explicit PanelFixture(gui::ResourceSet resources = gui::embeddedResources()) : platform(std::move(resources)) {
+    explicit PanelFixture(gui::ResourceSet resources = gui::embeddedResources())
+        : platform(std::move(resources)) {
         callLog().clear();
         editor = new PianoEditor(&effect, platform);
         effect.attach(editor);

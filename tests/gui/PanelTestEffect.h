@@ -33,7 +33,8 @@ class PanelTestEffect : public AudioEffectX {
 public:
     static constexpr int kParameterCount = 12;
 
-    PanelTestEffect() : AudioEffectX(recordingHost, 1, kParameterCount) {}
+    PanelTestEffect()
+        : AudioEffectX(recordingHost, 1, kParameterCount) {}
 
     // Takes ownership of the editor, as the instrument does.
     void attach(GuiWindow* editor) {
@@ -50,9 +51,7 @@ public:
             window->redrawDirtyControls();
         }
     }
-    float getParameter(VstInt32 index) override {
-        return index >= 0 && index < kParameterCount ? values[index] : 0.0f;
-    }
+    float getParameter(VstInt32 index) override { return index >= 0 && index < kParameterCount ? values[index] : 0.0f; }
     void processReplacing(float**, float**, VstInt32) override {}
 
     std::array<float, kParameterCount> values{};

@@ -10,7 +10,9 @@
 class ProbeControl : public GuiControl {
 public:
     ProbeControl(const char* name, int left, int top, int width, int height, std::vector<std::string>& log)
-        : GuiControl(left, top, width, height), name(name), log(log) {}
+        : GuiControl(left, top, width, height),
+          name(name),
+          log(log) {}
 
     void onMouseDown(int x, int y) override { write("down", x, y); }
     void onClick(int x, int y) override { write("click", x, y); }
@@ -34,7 +36,8 @@ private:
 
 class ProbeWindow : public GuiWindow {
 public:
-    ProbeWindow(gui::Platform& platform, int width, int height) : GuiWindow(nullptr, width, height, platform) {}
+    ProbeWindow(gui::Platform& platform, int width, int height)
+        : GuiWindow(nullptr, width, height, platform) {}
 
     ProbeControl& add(const char* name, int left, int top, int width, int height) {
         return static_cast<ProbeControl&>(

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::uint32_t u32At(const std::vector<std::uint8_t>& file, std::size_t at) {
     return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<std::uint32_t>(file[at + 3]) << 24);
 }
@@ -193,7 +192,8 @@ TEST(BitmapFilesTest, PanelLetteringStaysInItsPlaces) {
         EXPECT_EQ(panelPicture->pixel(x, 31), gui::rgb(255, 255, 255));
     }
     auto isBracketTick = [&](int x, int y) {
-        return y >= 21 && y <= 31 && std::find(std::begin(bracketEnds), std::end(bracketEnds), x) != std::end(bracketEnds);
+        return y >= 21 && y <= 31 &&
+               std::find(std::begin(bracketEnds), std::end(bracketEnds), x) != std::end(bracketEnds);
     };
     auto inControl = [](int x, int y) {
         for (const panel::ControlPlace& place : panel::kControls) {

@@ -43,7 +43,8 @@ protected:
 TEST_F(DrawingTest, PaintShowsThePanelAroundTheControls) {
     open();
     window().paint();
-    for (const auto& [x, y] : {std::pair{0, 0}, {784, 81}, {700, 40}, {100, 70}}) EXPECT_EQ(shown(x, y), panel->pixel(x, y));
+    for (const auto& [x, y] : {std::pair{0, 0}, {784, 81}, {700, 40}, {100, 70}})
+        EXPECT_EQ(shown(x, y), panel->pixel(x, y));
 }
 
 TEST_F(DrawingTest, KnobDiscShowsItsFrameAndCornersKeepThePanel) {
@@ -102,7 +103,8 @@ TEST_F(DrawingTest, NothingIsDrawnAfterClose) {
 
 class MissingPanelTest : public PanelFixture {
 protected:
-    MissingPanelTest() : PanelFixture(gui::embeddedResources().without(panel::kPanelResource)) {}
+    MissingPanelTest()
+        : PanelFixture(gui::embeddedResources().without(panel::kPanelResource)) {}
 };
 
 // Without the panel picture the window is flat grey (150, 150, 150) with the controls on it.

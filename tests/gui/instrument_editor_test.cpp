@@ -17,7 +17,10 @@ constexpr int kVolumeParam = 10;
 
 class InstrumentEditorTest : public ::testing::Test {
 protected:
-    InstrumentEditorTest() : effect(recordingHost) { callLog().clear(); }
+    InstrumentEditorTest()
+        : effect(recordingHost) {
+        callLog().clear();
+    }
 
     PianoEditor& editor() { return *static_cast<PianoEditor*>(effect.getEditor()); }
     GuiControl& control(int paramIndex) {

@@ -13,7 +13,8 @@ using Log = std::vector<std::string>;
 // Two 10-by-10 controls side by side with no gap: a at x 10..19, b at x 20..29.
 class MouseRoutingTest : public ::testing::Test {
 protected:
-    MouseRoutingTest() : window(platform, 100, 50) {
+    MouseRoutingTest()
+        : window(platform, 100, 50) {
         window.add("a", 10, 10, 10, 10);
         window.add("b", 20, 10, 10, 10);
         EXPECT_TRUE(window.open(&hostWindow));
@@ -44,8 +45,8 @@ struct HitCase {
 // The first row and column of a control never hit; the last ones do.
 TEST_F(MouseRoutingTest, HitTestIsStrictAtTheLeftAndTopEdges) {
     const HitCase cases[] = {
-        {10, 15, ""},  {11, 15, "a"}, {19, 15, "a"}, {20, 15, ""}, {21, 15, "b"}, {29, 15, "b"},
-        {30, 15, ""},  {15, 10, ""},  {15, 11, "a"}, {15, 19, "a"}, {15, 20, ""}, {-5, -5, ""},
+        {10, 15, ""}, {11, 15, "a"}, {19, 15, "a"}, {20, 15, ""},  {21, 15, "b"}, {29, 15, "b"},
+        {30, 15, ""}, {15, 10, ""},  {15, 11, "a"}, {15, 19, "a"}, {15, 20, ""},  {-5, -5, ""},
     };
     for (const HitCase& c : cases) {
         GuiControl* hit = window.controlAt(c.x, c.y);

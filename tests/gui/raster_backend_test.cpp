@@ -95,9 +95,12 @@ TEST(BmpDecoderTest, RefusesWhatItCannotReadSafely) {
         std::uint32_t value;
     };
     const Damage damages[] = {
-        {"magic", 0, 0x4141},          {"pixel offset past the end", 10, 0x7FFFFFF0},
-        {"width 0", 18, 0},            {"huge width", 18, 0x40000000},
-        {"16 bits per pixel", 28, 16}, {"run-length compressed", 30, 1},
+        {"magic", 0, 0x4141},
+        {"pixel offset past the end", 10, 0x7FFFFFF0},
+        {"width 0", 18, 0},
+        {"huge width", 18, 0x40000000},
+        {"16 bits per pixel", 28, 16},
+        {"run-length compressed", 30, 1},
         {"short header", 14, 12},
     };
     for (const Damage& d : damages) {
@@ -121,7 +124,10 @@ TEST(BmpDecoderTest, RefusesWhatItCannotReadSafely) {
 
 class RasterSurfaceTest : public ::testing::Test {
 protected:
-    RasterSurfaceTest() : target(4, 4), source(2, 2), surface(target) {
+    RasterSurfaceTest()
+        : target(4, 4),
+          source(2, 2),
+          surface(target) {
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) target.setPixel(x, y, rgb(0xF0, 0x0F, 0x55));
         }
@@ -196,7 +202,7 @@ struct PositionCase {
 // Each 16-bit half is a signed value: positions left of or above the window are negative.
 TEST(PointerPositionTest, HalvesAreSignedSixteenBitValues) {
     const PositionCase cases[] = {
-        {0x00000000u, 0, 0},          {0x00520311u, 785, 82},       {0xFFFFFFFFu, -1, -1},
+        {0x00000000u, 0, 0},         {0x00520311u, 785, 82},        {0xFFFFFFFFu, -1, -1},
         {0x7FFF7FFFu, 32767, 32767}, {0x80008000u, -32768, -32768}, {0xFFF60028u, 40, -10},
     };
     for (const PositionCase& c : cases) {

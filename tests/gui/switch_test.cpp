@@ -46,8 +46,8 @@ TEST_F(SwitchTest, ExactlyHalfwayAClickChangesNothing) {
 // The picture depends only on the value, so every mouse event just draws it again.
 TEST_F(SwitchTest, MouseEventsMarkItForDrawing) {
     using Event = void (GuiControl::*)(int, int);
-    for (Event event : {&GuiControl::onMouseDown, &GuiControl::onMouseEnter, &GuiControl::onMouseLeave,
-                        &GuiControl::onMouseUp}) {
+    for (Event event :
+         {&GuiControl::onMouseDown, &GuiControl::onMouseEnter, &GuiControl::onMouseLeave, &GuiControl::onMouseUp}) {
         aMode().dirty = false;
         (aMode().*event)(30, 45);
         EXPECT_TRUE(aMode().dirty);

@@ -10,7 +10,10 @@ TestEffectState state{};
 
 class TestEditor : public AEffEditor {
 public:
-    explicit TestEditor(AudioEffect* effect) : AEffEditor(effect) { ++state.liveEditors; }
+    explicit TestEditor(AudioEffect* effect)
+        : AEffEditor(effect) {
+        ++state.liveEditors;
+    }
     ~TestEditor() override { --state.liveEditors; }
 
     bool getRect(ERect** rect) override {
@@ -36,7 +39,8 @@ private:
 
 class TestEffect : public AudioEffectX {
 public:
-    explicit TestEffect(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 3, 4) {
+    explicit TestEffect(audioMasterCallback audioMaster)
+        : AudioEffectX(audioMaster, 3, 4) {
         ++state.liveInstances;
         ++state.constructed;
         if (state.withEditor) setEditor(new TestEditor(this));

@@ -49,17 +49,12 @@ TEST_F(IdentityTest, TextsFillExactlyTheirLengthPlusAZero) {
         int length;  // characters the host's buffer receives before the final zero
     };
     const Case cases[] = {
-        {effGetEffectName, 0, "Orrelune", 32},
-        {effGetProductString, 0, "QV's Orrelune", 64},
-        {effGetVendorString, 0, "Quorvel", 64},
-        {effGetParamName, 0, "A Mode", 8},
+        {effGetEffectName, 0, "Orrelune", 32},  {effGetProductString, 0, "QV's Orrelune", 64},
+        {effGetVendorString, 0, "Quorvel", 64}, {effGetParamName, 0, "A Mode", 8},
         {effGetParamName, 9, "Velocity", 8},  // exactly 8 letters
-        {effGetParamName, 11, "Chorus", 8},
-        {effGetParamLabel, 3, "Ynk", 8},
-        {effGetParamLabel, 99, "Ynk", 8},
-        {effGetParamDisplay, 5, "A few", 8},
-        {effGetParamDisplay, -4, "A few", 8},
-        {effGetProgramName, 0, "Ballad", 24},
+        {effGetParamName, 11, "Chorus", 8},     {effGetParamLabel, 3, "Ynk", 8},
+        {effGetParamLabel, 99, "Ynk", 8},       {effGetParamDisplay, 5, "A few", 8},
+        {effGetParamDisplay, -4, "A few", 8},   {effGetProgramName, 0, "Ballad", 24},
     };
     for (const Case& c : cases) {
         char buffer[100];
@@ -98,9 +93,14 @@ TEST_F(IdentityTest, CanDoAnswersOnlyItsExactTexts) {
         VstIntPtr answer;
     };
     const Case cases[] = {
-        {"receiveVstEvents", 1},      {"receiveVstMidiEvent", 1}, {"receiveVstTimeInfo", 1},
-        {"sendVstEvents", -1},        {"", -1},                   {"receiveVstEventsX", -1},
-        {"receivevstevents", -1},     {"bypass", -1},
+        {"receiveVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"receiveVstTimeInfo", 1},
+        {"sendVstEvents", -1},
+        {"", -1},
+        {"receiveVstEventsX", -1},
+        {"receivevstevents", -1},
+        {"bypass", -1},
     };
     for (const Case& c : cases) {
         char text[64];

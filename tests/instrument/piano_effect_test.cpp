@@ -59,8 +59,8 @@ TEST_F(PianoEffectTest, SampleRateReachesVoicesAndChorus) {
 }
 
 TEST_F(PianoEffectTest, UnusableSampleRatesKeepTheCurrentOne) {
-    for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity()}) {
+    for (float rate :
+         {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         dispatch(effSetSampleRate, 0, 0, nullptr, rate);
         EXPECT_EQ(effect.getSampleRate(), 44100.0f);
         EXPECT_EQ(effect.synthEngine().voice(0).sampleRate(), 44100.0f);

@@ -66,10 +66,9 @@ TEST_F(ProgramsTest, ChunkShapesAcceptedOrRefused) {
         VstIntPtr answer;
     };
     const Case cases[] = {
-        {48, true, false, 48},    {608, false, false, 608}, {608, true, false, 608},  // a bank whatever the flag
-        {48, false, false, 0},    {0, true, false, 0},      {47, true, false, 0},
-        {49, true, false, 0},     {607, false, false, 0},   {4096, false, false, 0},
-        {48, true, true, 0},      {608, false, true, 0},
+        {48, true, false, 48},  {608, false, false, 608}, {608, true, false, 608},  // a bank whatever the flag
+        {48, false, false, 0},  {0, true, false, 0},      {47, true, false, 0},    {49, true, false, 0},
+        {607, false, false, 0}, {4096, false, false, 0},  {48, true, true, 0},     {608, false, true, 0},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> data(c.size + 1, 0);
@@ -137,7 +136,9 @@ TEST_F(ProgramsTest, ParameterWritesAreHeldToTheirRange) {
         float stored;
     };
     const float before = plugin->getParameter(4);
-    const Case cases[] = {{3, 0.3f, 0.3f}, {3, 1.5f, 1.0f}, {3, -0.5f, 0.0f},
+    const Case cases[] = {{3, 0.3f, 0.3f},
+                          {3, 1.5f, 1.0f},
+                          {3, -0.5f, 0.0f},
                           {3, std::numeric_limits<float>::infinity(), 1.0f},
                           {3, std::numeric_limits<float>::quiet_NaN(), 1.0f}};  // NaN leaves the value as it was
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ void record(VstInt32 opcode, VstIntPtr value) {
 
 class ProbeSynth : public AudioEffectX {
 public:
-    explicit ProbeSynth(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kPrograms, kParams) {
+    explicit ProbeSynth(audioMasterCallback audioMaster)
+        : AudioEffectX(audioMaster, kPrograms, kParams) {
         std::memset(&probeLog, 0, sizeof probeLog);
         setNumInputs(0);
         setNumOutputs(2);

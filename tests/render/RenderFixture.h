@@ -36,9 +36,7 @@ struct Audio {
     int64_t frames = 0;
     std::vector<float> samples;  // interleaved
 
-    float at(int64_t frame, int channel) const {
-        return samples[static_cast<std::size_t>(frame * channels + channel)];
-    }
+    float at(int64_t frame, int channel) const { return samples[static_cast<std::size_t>(frame * channels + channel)]; }
 };
 
 inline CommandResult runRender(const std::vector<std::string>& arguments,

@@ -13,7 +13,9 @@ namespace {
 // Keeps everything it is given; fails from a chosen frame on.
 class MemorySink : public AudioSink {
 public:
-    explicit MemorySink(int channels, int64_t failAt = -1) : channels_(channels), failAt_(failAt) {}
+    explicit MemorySink(int channels, int64_t failAt = -1)
+        : channels_(channels),
+          failAt_(failAt) {}
 
     bool write(const float* interleaved, int64_t frames, std::string& error) override {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -22,8 +22,8 @@ std::vector<uint8_t> goodMidi() {
     return midibytes::file(0, 96, {track});
 }
 
-std::vector<uint8_t> presetBytes(int32_t pluginId, render::PresetKind kind, render::PresetForm form,
-                                 std::size_t values, std::size_t chunkSize = 16) {
+std::vector<uint8_t> presetBytes(int32_t pluginId, render::PresetKind kind, render::PresetForm form, std::size_t values,
+                                 std::size_t chunkSize = 16) {
     render::PresetFile preset;
     preset.kind = kind;
     preset.form = form;
@@ -122,21 +122,33 @@ INSTANTIATE_TEST_SUITE_P(
                  NO_ENTRY_PATH ": not a VST 2.4 plug-in (no VSTPluginMain or main entry point)"},
         BadInput{"NotAnInstrument", [](RenderFixture& f) { return renderWith(f, {}, PROBE_EFFECT_PATH); },
                  PROBE_EFFECT_PATH ": the plug-in is an effect, not an instrument"},
-        BadInput{"UnknownProgram", [](RenderFixture& f) { return renderWith(f, {"--program", "Loud"}); },
+        BadInput{"UnknownProgram",
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--program", "Loud"});
+                 },
                  "--program \"Loud\": no such program; the programs are 0 \"Init\", 1 \"Soft\", 2 \"Bright\""},
-        BadInput{"ProgramOutOfRange", [](RenderFixture& f) { return renderWith(f, {"--program", "3"}); },
+        BadInput{"ProgramOutOfRange",
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--program", "3"});
+                 },
                  "--program 3: the plug-in has programs 0 to 2"},
-        BadInput{"UnknownParameter", [](RenderFixture& f) { return renderWith(f, {"--param", "Volume=1"}); },
+        BadInput{"UnknownParameter",
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--param", "Volume=1"});
+                 },
                  "--param \"Volume\": no such parameter; the parameters are \"Gain\", \"Release\", \"Shape\", "
                  "\"Drone\""},
-        BadInput{"MissingPreset", [](RenderFixture& f) { return renderWith(f, {"--preset", f.path("none.fxp")}); },
+        BadInput{"MissingPreset",
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--preset", f.path("none.fxp")});
+                 },
                  "{}/none.fxp: cannot open (No such file or directory)"},
         BadInput{"NotAPreset", [](RenderFixture& f) { return withPreset(f, goodMidi()); },
                  "{}/p.fxp: not a preset file (it does not begin with 'CcnK')"},
         BadInput{"PresetOfAnotherPlugin",
                  [](RenderFixture& f) {
-                     return withPreset(f, presetBytes(0x51564F52, render::PresetKind::Program,
-                                                      render::PresetForm::Chunk, 4));
+                     return withPreset(
+                         f, presetBytes(0x51564F52, render::PresetKind::Program, render::PresetForm::Chunk, 4));
                  },
                  "{}/p.fxp: made for the plug-in with ID 'QVOR', not for this one ('Prbe')"},
         BadInput{"ChunkOfTheWrongSize",
@@ -153,10 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{}/p.fxp: the plug-in refused its 64-byte bank chunk"},
         BadInput{"TooFewValues",
                  [](RenderFixture& f) {
-                     return withPreset(f,
-                                       presetBytes(kProbeId, render::PresetKind::Program,
-                                                   render::PresetForm::Parameters, 3),
-                                       PROBE_PARAMS_PATH);
+                     return withPreset(
+                         f, presetBytes(kProbeId, render::PresetKind::Program, render::PresetForm::Parameters, 3),
+                         PROBE_PARAMS_PATH);
                  },
                  "{}/p.fxp: holds 3 parameter values but the plug-in has 4"},
         BadInput{"TooFewPrograms",
@@ -168,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{}/p.fxp: holds 2 programs but the plug-in has 3"},
         BadInput{"ChunkForAPluginWithoutChunks",
                  [](RenderFixture& f) {
-                     return withPreset(
-                         f, presetBytes(kProbeId, render::PresetKind::Program, render::PresetForm::Chunk, 4),
-                         PROBE_PARAMS_PATH);
+                     return withPreset(f,
+                                       presetBytes(kProbeId, render::PresetKind::Program, render::PresetForm::Chunk, 4),
+                                       PROBE_PARAMS_PATH);
                  },
                  "{}/p.fxp: holds a chunk, but the plug-in keeps no chunks"},
         BadInput{"OutputFolderMissing",
@@ -188,12 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "{}: is a folder, not a file name"},
         BadInput{"PresetNameWithoutExtension",
-                 [](RenderFixture& f) { return renderWith(f, {"--save-preset", f.path("sound")}); },
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--save-preset", f.path("sound")});
+                 },
                  "{}/sound: a preset file needs the extension .fxp (one program) or .fxb (the whole bank)"},
         BadInput{"PresetInMissingFolder",
-                 [](RenderFixture& f) { return renderWith(f, {"--save-preset", f.path("no/sound.fxp")}); },
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--save-preset", f.path("no/sound.fxp")});
+                 },
                  "{}/no/sound.fxp: cannot write in {}/no"},
-        BadInput{"UsageError", [](RenderFixture& f) { return renderWith(f, {"--rate", "fast"}); },
+        BadInput{"UsageError",
+                 [](RenderFixture& f) {
+                     return renderWith(f, {"--rate", "fast"});
+                 },
                  "--rate fast: expected a whole number from 8000 to 384000", render::kExitUsage}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
@@ -202,8 +220,7 @@ using Interruption = RenderFixture;
 TEST_F(Interruption, StopsAtTheNextBlockAndRemovesTheUnfinishedFile) {
     writeFile("good.mid", goodMidi());
     volatile std::sig_atomic_t stop = 1;
-    const CommandResult result =
-        runRender({"--plugin", PROBE_SYNTH_PATH, path("good.mid"), path("out.wav")}, &stop);
+    const CommandResult result = runRender({"--plugin", PROBE_SYNTH_PATH, path("good.mid"), path("out.wav")}, &stop);
     EXPECT_EQ(result.exitCode, render::kExitFailure);
     EXPECT_EQ(result.err, "orrelune-render: interrupted\n");
     EXPECT_EQ(folderContents(), std::vector<std::string>{"good.mid"});

@@ -28,10 +28,26 @@ TEST(CommandLine, TwoFilesRenderWithTheDefaults) {
 }
 
 TEST(CommandLine, TakesEveryOptionInBothSpellings) {
-    const CommandLine line =
-        parseOk({"--plugin", "x.so", "--program=Jazzy", "--param", "A Decay=0.25", "--param=Volume=1", "-r", "48000",
-                 "--block=64", "-f", "flac16", "--tail", "1.5", "--preset", "in.fxp", "--save-preset=out.fxb", "-q",
-                 "--stats", "a.mid", "b.flac"});
+    const CommandLine line = parseOk({"--plugin",
+                                      "x.so",
+                                      "--program=Jazzy",
+                                      "--param",
+                                      "A Decay=0.25",
+                                      "--param=Volume=1",
+                                      "-r",
+                                      "48000",
+                                      "--block=64",
+                                      "-f",
+                                      "flac16",
+                                      "--tail",
+                                      "1.5",
+                                      "--preset",
+                                      "in.fxp",
+                                      "--save-preset=out.fxb",
+                                      "-q",
+                                      "--stats",
+                                      "a.mid",
+                                      "b.flac"});
     EXPECT_EQ(line.pluginPath, "x.so");
     EXPECT_EQ(line.sound.program, "Jazzy");
     ASSERT_EQ(line.sound.parameters.size(), 2u);

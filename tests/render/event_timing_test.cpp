@@ -37,9 +37,8 @@ TEST_F(EventTiming, NoteOnsSoundAtTheirExactFrameThroughTempoChanges) {
     ProbeLog& log = probeLog();
     const std::string midi = writeFile("tempo.mid", midibytes::file(1, 480, {tempo, notes}));
     // 333 frames a block: no event lands on a block boundary by accident.
-    const CommandResult result =
-        runRender({"--plugin", PROBE_SYNTH_PATH, "-r", "48000", "-b", "333", "-f", "wav32f", "--tail", "0.1", midi,
-                   path("out.wav")});
+    const CommandResult result = runRender({"--plugin", PROBE_SYNTH_PATH, "-r", "48000", "-b", "333", "-f", "wav32f",
+                                            "--tail", "0.1", midi, path("out.wav")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     expectMarkers(readAudio(path("out.wav")), expected);
 
@@ -65,9 +64,8 @@ TEST_F(EventTiming, TracksMergeInTimeOrderAcrossChannels) {
     lower.event(48, {0x99, 36, 100}).event(48, {0x99, 38, 100}).end();
     ProbeLog& log = probeLog();
     const std::string midi = writeFile("two.mid", midibytes::file(1, 96, {upper, lower}));
-    ASSERT_EQ(runRender({"--plugin", PROBE_SYNTH_PATH, "-f", "wav32f", "--tail", "0.1", midi, path("out.wav")})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRender({"--plugin", PROBE_SYNTH_PATH, "-f", "wav32f", "--tail", "0.1", midi, path("out.wav")}).exitCode, 0);
     expectMarkers(readAudio(path("out.wav")), {{72, 0}, {36, 11025}, {76, 22050}, {38, 22050}});
     // At tick 96 the first track's event comes before the second's.
     std::vector<uint8_t> order;
@@ -82,10 +80,10 @@ TEST_F(EventTiming, SmpteDivisionsCountRealTime) {
     Track track;
     track.tempo(0, 100000).event(0, {0x90, 50, 1}).event(1, {0x90, 51, 1}).event(999, {0x90, 52, 1}).end();
     const std::string midi = writeFile("smpte.mid", midibytes::file(0, midibytes::smpteDivision(25, 40), {track}));
-    ASSERT_EQ(runRender({"--plugin", PROBE_SYNTH_PATH, "-r", "48000", "-f", "wav32f", "--tail", "0.1", midi,
-                         path("out.wav")})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRender({"--plugin", PROBE_SYNTH_PATH, "-r", "48000", "-f", "wav32f", "--tail", "0.1", midi, path("out.wav")})
+            .exitCode,
+        0);
     expectMarkers(readAudio(path("out.wav")), {{50, 0}, {51, 48}, {52, 48000}});
 }
 
@@ -112,6 +110,6 @@ TEST_F(EventTiming, SystemExclusiveMessagesReachThePlugin) {
     ASSERT_EQ(runRender({"--plugin", PROBE_SYNTH_PATH, "--tail", "0.1", midi, path("out.wav")}).exitCode, 0);
     ASSERT_GE(log.eventCount, 1);
     EXPECT_EQ(log.events[0].type, kVstSysExType);
-    EXPECT_EQ(log.events[0].sysexSize, 5);  // 0xF0 and the four bytes stored after it
+    EXPECT_EQ(log.events[0].sysexSize, 5);      // 0xF0 and the four bytes stored after it
     EXPECT_EQ(log.events[0].deltaFrames, 459);  // 10 ticks of 45.9375 frames
 }

@@ -20,9 +20,8 @@ using HostProtocol = RenderFixture;
 TEST_F(HostProtocol, SetsUpLikeASequencerAndSendsEventsBeforeEveryBlock) {
     ProbeLog& log = probeLog();
     const std::string midi = writeFile("piece.mid", shortPiece());
-    const CommandResult result =
-        runRender({"--plugin", PROBE_SYNTH_PATH, "--rate", "48000", "--block", "300", "--tail", "0.25", midi,
-                   path("out.wav")});
+    const CommandResult result = runRender(
+        {"--plugin", PROBE_SYNTH_PATH, "--rate", "48000", "--block", "300", "--tail", "0.25", midi, path("out.wav")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(log.sampleRate, 48000.0f);
     EXPECT_EQ(log.blockSize, 300);
@@ -55,8 +54,8 @@ TEST_F(HostProtocol, SetsUpLikeASequencerAndSendsEventsBeforeEveryBlock) {
     // Then the stop: one more event list, stop processing, suspend, close.
     std::vector<VstInt32> ending;
     for (int i = log.callCount - 5; i < log.callCount; ++i) ending.push_back(log.calls[i].opcode);
-    EXPECT_EQ(ending, (std::vector<VstInt32>{kProbeProcessCall, effProcessEvents, effStopProcess, effMainsChanged,
-                                             effClose}));
+    EXPECT_EQ(ending,
+              (std::vector<VstInt32>{kProbeProcessCall, effProcessEvents, effStopProcess, effMainsChanged, effClose}));
     EXPECT_EQ(log.calls[log.callCount - 2].value, 0);  // effMainsChanged with 0 suspends
 }
 

@@ -66,9 +66,8 @@ TEST_F(OrreluneRender, ANoteStartsAtItsOwnFrameWhateverTheBlockSize) {
     std::vector<Audio> renders;
     for (const char* block : {"64", "1000", "333"}) {
         const std::string out = path(std::string("b") + block + ".wav");
-        ASSERT_EQ(runRender({"--plugin", ORRELUNE_PATH, "-r", "48000", "-b", block, "-f", "wav32f", midi, out})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            runRender({"--plugin", ORRELUNE_PATH, "-r", "48000", "-b", block, "-f", "wav32f", midi, out}).exitCode, 0);
         renders.push_back(readAudio(out));
     }
     const Audio& audio = renders[0];
@@ -83,31 +82,31 @@ TEST_F(OrreluneRender, ANoteStartsAtItsOwnFrameWhateverTheBlockSize) {
     const std::size_t compared = 2 * (25000 + 480);
     for (std::size_t render = 1; render < renders.size(); ++render) {
         ASSERT_GE(renders[render].samples.size(), compared);
-        EXPECT_TRUE(std::equal(audio.samples.begin(), audio.samples.begin() + compared,
-                               renders[render].samples.begin()))
+        EXPECT_TRUE(
+            std::equal(audio.samples.begin(), audio.samples.begin() + compared, renders[render].samples.begin()))
             << render;
     }
 }
 
 TEST_F(OrreluneRender, PresetsBringTheSoundBackExactly) {
     const std::string midi = writeFile("phrase.mid", phrase());
-    const std::vector<std::string> sound{"--program", "Plucky", "--param", "A Decay=0.3", "--param", "B Decay=0.7",
-                                         "--param",   "Decay=0.45", "--param", "Volume=0.5"};
+    const std::vector<std::string> sound{"--program",   "Plucky",  "--param",    "A Decay=0.3", "--param",
+                                         "B Decay=0.7", "--param", "Decay=0.45", "--param",     "Volume=0.5"};
     for (const char* preset : {"sound.fxp", "sound.fxb"}) {
         std::vector<std::string> save{"--plugin", ORRELUNE_PATH, "-f", "wav32f", "--save-preset", path(preset)};
         save.insert(save.end(), sound.begin(), sound.end());
         save.push_back(midi);
         save.push_back(path("saved.wav"));
         ASSERT_EQ(runRender(save).exitCode, 0);
-        ASSERT_EQ(runRender({"--plugin", ORRELUNE_PATH, "-f", "wav32f", "--preset", path(preset), midi,
-                             path("loaded.wav")})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            runRender({"--plugin", ORRELUNE_PATH, "-f", "wav32f", "--preset", path(preset), midi, path("loaded.wav")})
+                .exitCode,
+            0);
         EXPECT_EQ(readAudio(path("loaded.wav")).samples, readAudio(path("saved.wav")).samples) << preset;
     }
-    ASSERT_EQ(runRender({"--plugin", ORRELUNE_PATH, "-f", "wav32f", "--program", "Plucky", midi, path("plain.wav")})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRender({"--plugin", ORRELUNE_PATH, "-f", "wav32f", "--program", "Plucky", midi, path("plain.wav")}).exitCode,
+        0);
     EXPECT_NE(readAudio(path("plain.wav")).samples, readAudio(path("saved.wav")).samples);
 }
 

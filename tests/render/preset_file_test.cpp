@@ -156,16 +156,16 @@ TEST_P(BadPresetFile, IsRefusedWithAMessageThatSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPresetFile,
-    ::testing::Values(
-        BadPreset{"NotAPreset", [](auto& b) { b[0] = 'X'; }, "does not begin with 'CcnK'"},
-        BadPreset{"Empty", [](auto& b) { b.clear(); }, "does not begin with 'CcnK'"},
-        BadPreset{"CutInHeader", [](auto& b) { b.resize(20); }, "ends inside its preset header"},
-        BadPreset{"CutShort", [](auto& b) { b.resize(b.size() - 1); }, "announces 276 bytes but only 275"},
-        BadPreset{"UnknownType", [](auto& b) { b[8] = 'Q'; }, "unknown preset type 'QxBk'"},
-        BadPreset{"WrongProgramType", [](auto& b) { b[156 + 9] = 'P'; }, "program 0 of the bank: 'FPCk'"},
-        BadPreset{"NegativeCount", [](auto& b) { b[24] = 0xFF; }, "the bank announces -"},
-        BadPreset{"TooManyValues", [](auto& b) { b[156 + 60 + 27] = 9; },
-                  "program 1 of the bank: the header announces 9 parameter values"}),
+    ::testing::Values(BadPreset{"NotAPreset", [](auto& b) { b[0] = 'X'; }, "does not begin with 'CcnK'"},
+                      BadPreset{"Empty", [](auto& b) { b.clear(); }, "does not begin with 'CcnK'"},
+                      BadPreset{"CutInHeader", [](auto& b) { b.resize(20); }, "ends inside its preset header"},
+                      BadPreset{"CutShort", [](auto& b) { b.resize(b.size() - 1); },
+                                "announces 276 bytes but only 275"},
+                      BadPreset{"UnknownType", [](auto& b) { b[8] = 'Q'; }, "unknown preset type 'QxBk'"},
+                      BadPreset{"WrongProgramType", [](auto& b) { b[156 + 9] = 'P'; }, "program 0 of the bank: 'FPCk'"},
+                      BadPreset{"NegativeCount", [](auto& b) { b[24] = 0xFF; }, "the bank announces -"},
+                      BadPreset{"TooManyValues", [](auto& b) { b[156 + 60 + 27] = 9; },
+                                "program 1 of the bank: the header announces 9 parameter values"}),
     [](const ::testing::TestParamInfo<BadPreset>& info) { return std::string(info.param.what); });
 
 TEST(PresetFile, ChunkLargerThanTheFileIsRefused) {

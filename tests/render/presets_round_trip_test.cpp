@@ -64,9 +64,10 @@ TEST_F(SavePreset, WritesTheFormThePluginKeepsWithoutRendering) {
     };
     // A program of four values as a 16-byte chunk or a list; three programs of
     // 24-byte names and four values as a 120-byte chunk or three lists.
-    for (const Case& c : {Case{PROBE_SYNTH_PATH, "a.fxp", "FPCh", 60 + 16}, Case{PROBE_SYNTH_PATH, "a.fxb", "FBCh", 160 + 120},
-                          Case{PROBE_PARAMS_PATH, "b.fxp", "FxCk", 56 + 16},
-                          Case{PROBE_PARAMS_PATH, "b.fxb", "FxBk", 156 + 3 * (56 + 16)}}) {
+    for (const Case& c :
+         {Case{PROBE_SYNTH_PATH, "a.fxp", "FPCh", 60 + 16}, Case{PROBE_SYNTH_PATH, "a.fxb", "FBCh", 160 + 120},
+          Case{PROBE_PARAMS_PATH, "b.fxp", "FxCk", 56 + 16},
+          Case{PROBE_PARAMS_PATH, "b.fxb", "FxBk", 156 + 3 * (56 + 16)}}) {
         const CommandResult result = runRender({"--plugin", c.plugin, "--save-preset", path(c.name)});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(result.out.empty());
@@ -79,9 +80,10 @@ TEST_F(SavePreset, WritesTheFormThePluginKeepsWithoutRendering) {
 
 TEST_F(SavePreset, ABankBringsBackItsCurrentProgramAndProgramsChooseWithinIt) {
     const std::string bank = path("bank.fxb");
-    ASSERT_EQ(runRender({"--plugin", PROBE_SYNTH_PATH, "--program", "2", "--param", "Gain=0.125", "--save-preset", bank})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runRender({"--plugin", PROBE_SYNTH_PATH, "--program", "2", "--param", "Gain=0.125", "--save-preset", bank})
+            .exitCode,
+        0);
     CommandResult listed = runRender({"--plugin", PROBE_SYNTH_PATH, "--preset", bank, "--list"});
     EXPECT_NE(listed.out.find(" 2  Bright   (current)"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find(" 0  Gain      0.125000"), std::string::npos) << listed.out;

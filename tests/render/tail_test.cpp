@@ -56,8 +56,7 @@ TEST_F(Tail, NotesLeftHeldAreReleasedWhenThePieceEnds) {
 TEST_F(Tail, ASoundThatNeverDiesAwayStopsAtTheLimit) {
     // "Drone" makes the probe sound for ever.
     const std::string midi = writeFile("note.mid", oneNote());
-    const CommandResult result =
-        runRender({"--plugin", PROBE_SYNTH_PATH, "--param", "Drone=1", midi, path("out.wav")});
+    const CommandResult result = runRender({"--plugin", PROBE_SYNTH_PATH, "--param", "Drone=1", midi, path("out.wav")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(readAudio(path("out.wav")).frames, kPieceFrames + 30 * 44100);
     EXPECT_NE(result.out.find("the sound had not died away when the tail stopped at 30 s"), std::string::npos)

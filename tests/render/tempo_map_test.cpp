@@ -36,7 +36,7 @@ TEST(TempoMap, EachTempoChangeCountsFromWhereItStarts) {
     // 120 bpm for one quarter, then 60 bpm (a second a quarter), then 240 bpm from tick 960.
     const TempoMap map(ppq(480), {{480, 1000000}, {960, 250000}});
     EXPECT_EQ(map.frameAt(480, 44100), 22050);
-    EXPECT_EQ(map.frameAt(720, 44100), 22050 + 22050);         // half a second-long quarter
+    EXPECT_EQ(map.frameAt(720, 44100), 22050 + 22050);  // half a second-long quarter
     EXPECT_EQ(map.frameAt(960, 44100), 22050 + 44100);
     EXPECT_EQ(map.frameAt(1440, 44100), 22050 + 44100 + 11025);  // a quarter of a second
 }
@@ -85,9 +85,9 @@ TEST(TempoMap, SmpteTicksHaveAFixedLengthWhateverTheTempo) {
     };
     // 25 x 40 is a millisecond a tick; 30 x 80: 1/2400 s; 24 x 4: 1/96 s.
     // 29.97 frames a second: 100 ticks of 1/(29.97 x 100) s = 1001/30000 s = 1601.6 frames.
-    for (const Case& c : {Case{25, 40, 1, 48}, Case{25, 40, 1000, 48000}, Case{30, 80, 2400, 48000},
-                          Case{24, 4, 96, 48000}, Case{24, 4, 1, 500}, Case{29, 100, 100, 1602},
-                          Case{29, 100, 30000, 480480}}) {
+    for (const Case& c :
+         {Case{25, 40, 1, 48}, Case{25, 40, 1000, 48000}, Case{30, 80, 2400, 48000}, Case{24, 4, 96, 48000},
+          Case{24, 4, 1, 500}, Case{29, 100, 100, 1602}, Case{29, 100, 30000, 480480}}) {
         const TempoMap map(smpte(c.framesPerSecond, c.ticksPerFrame), {{0, 250000}});
         EXPECT_EQ(map.frameAt(c.tick, 48000), c.frame)
             << int{c.framesPerSecond} << " fps, " << int{c.ticksPerFrame} << " ticks a frame, tick " << c.tick;

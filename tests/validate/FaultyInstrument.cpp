@@ -28,7 +28,8 @@ constexpr VstInt32 kOverrunBlock = 100;
 
 class FaultyInstrument : public AudioEffectX {
 public:
-    explicit FaultyInstrument(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, kParams) {
+    explicit FaultyInstrument(audioMasterCallback audioMaster)
+        : AudioEffectX(audioMaster, 1, kParams) {
         setNumInputs(0);
         setNumOutputs(2);
         isSynth(true);

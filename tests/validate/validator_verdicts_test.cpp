@@ -48,15 +48,15 @@ ValidatorRun runValidator(const std::string& arguments) {
 TEST(FaultyInstrument, EveryFaultIsCaughtByItsCheck) {
     const ValidatorRun run = runValidator(std::string("--timeout 5 ") + FAULTY_INSTRUMENT_PATH);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"realtime.busy-session", "allocations"},               // a vector and a mutex in every call
+        {"realtime.busy-session", "allocations"},  // a vector and a mutex in every call
         {"realtime.whole-battery", "allocations"},
-        {"host.blocks-larger-than-announced", "unwritten"},     // half of a block above 4096 frames
-        {"host.zero-and-negative-frames", "wrote"},             // writes at zero frames
-        {"lifecycle.every-block-size", "outside"},              // one frame past a 100-frame block
-        {"parameters.every-index-every-value", "NaN"},          // NaN output above 0.9
-        {"parameters.texts-fit", "more than 9"},                // a 19-character name
-        {"programs.names", "crashed"},                          // abort on a long name
-        {"host.every-opcode", "hung"},                          // never answers "bypass"
+        {"host.blocks-larger-than-announced", "unwritten"},  // half of a block above 4096 frames
+        {"host.zero-and-negative-frames", "wrote"},          // writes at zero frames
+        {"lifecycle.every-block-size", "outside"},           // one frame past a 100-frame block
+        {"parameters.every-index-every-value", "NaN"},       // NaN output above 0.9
+        {"parameters.texts-fit", "more than 9"},             // a 19-character name
+        {"programs.names", "crashed"},                       // abort on a long name
+        {"host.every-opcode", "hung"},                       // never answers "bypass"
     };
     for (const auto& [name, phrase] : expected) {
         ASSERT_EQ(run.verdicts.count(name), 1u) << name;
@@ -95,8 +95,6 @@ TEST(ValidatorArguments, MissingLibraryIsReportedByName) {
     EXPECT_EQ(run.exitStatus, 1);
 }
 
-TEST(ValidatorArguments, UnknownOptionIsAUsageError) {
-    EXPECT_EQ(runValidator("--frobnicate").exitStatus, 2);
-}
+TEST(ValidatorArguments, UnknownOptionIsAUsageError) { EXPECT_EQ(runValidator("--frobnicate").exitStatus, 2); }
 
 }  // namespace

@@ -43,9 +43,7 @@ PerformanceStep program(int frame, VstInt32 index) {
 enum : VstInt32 { kAMode, kATone, kADecay, kAVel, kBMode, kBTone, kBDecay, kBVel, kDecay, kVelocity, kVolume, kChorus };
 
 // One note of the first program: the plainest thing a host does.
-Performance singleNote() {
-    return {"single-note", 44100.0f, 512, 44100, {noteOn(5, 69, 127), noteOff(33075, 69)}};
-}
+Performance singleNote() { return {"single-note", 44100.0f, 512, 44100, {noteOn(5, 69, 127), noteOff(33075, 69)}}; }
 
 // A chord in a non-power-of-two block size, swept by pitch bend within
 // blocks, with a note-on of velocity 0 as note-off and an all-notes-off.
@@ -55,8 +53,8 @@ Performance chordWithBend() {
             300,
             96000,
             {program(0, 6), noteOn(0, 48, 90), noteOn(150, 55, 70), noteOn(301, 64, 110, 3), noteOn(7000, 72, 127),
-             bend(12000, 16383), bend(20017, 0), bend(30001, 8192), noteOff(40000, 55),
-             noteOn(45000, 64, 0, 3), midi(80000, 0xB0, 123, 0), noteOn(85000, 60, 100)}};
+             bend(12000, 16383), bend(20017, 0), bend(30001, 8192), noteOff(40000, 55), noteOn(45000, 64, 0, 3),
+             midi(80000, 0xB0, 123, 0), noteOn(85000, 60, 100)}};
 }
 
 // Every parameter away from its program value, the low-cut filter on and off,
@@ -111,8 +109,7 @@ std::vector<uint8_t> chunk(vsthost::Plugin& plugin, bool program) {
 }  // namespace
 
 const std::vector<Performance>& performances() {
-    static const std::vector<Performance> all = {singleNote(), chordWithBend(), editedSoundManyNotes(),
-                                                 everyProgram()};
+    static const std::vector<Performance> all = {singleNote(), chordWithBend(), editedSoundManyNotes(), everyProgram()};
     return all;
 }
 

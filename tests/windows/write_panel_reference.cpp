@@ -25,11 +25,16 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
 gui::WindowEvent toEvent(const reference::PointerAction& action) {
     using Kind = reference::PointerAction::Kind;
     switch (action.kind) {
-        case Kind::Activate: return {gui::WindowEventKind::MouseActivate, action.x, action.y};
-        case Kind::Press: return {gui::WindowEventKind::ButtonDown, action.x, action.y};
-        case Kind::Move: return {gui::WindowEventKind::MouseMove, action.x, action.y};
-        case Kind::Release: return {gui::WindowEventKind::ButtonUp, action.x, action.y};
-        case Kind::WheelForward: return {gui::WindowEventKind::Wheel, action.x, action.y, 1};
+        case Kind::Activate:
+            return {gui::WindowEventKind::MouseActivate, action.x, action.y};
+        case Kind::Press:
+            return {gui::WindowEventKind::ButtonDown, action.x, action.y};
+        case Kind::Move:
+            return {gui::WindowEventKind::MouseMove, action.x, action.y};
+        case Kind::Release:
+            return {gui::WindowEventKind::ButtonUp, action.x, action.y};
+        case Kind::WheelForward:
+            return {gui::WindowEventKind::Wheel, action.x, action.y, 1};
     }
     return {gui::WindowEventKind::MouseMove, action.x, action.y};
 }

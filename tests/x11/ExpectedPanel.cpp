@@ -11,7 +11,8 @@ namespace {
 class ValueMirror : public AudioEffectX {
 public:
     explicit ValueMirror(const std::vector<float>& values)
-        : AudioEffectX(nullptr, 1, kParameterCount), values_(values) {}
+        : AudioEffectX(nullptr, 1, kParameterCount),
+          values_(values) {}
     float getParameter(VstInt32 index) override {
         return index >= 0 && index < static_cast<VstInt32>(values_.size()) ? values_[index] : 0.0f;
     }

@@ -48,8 +48,8 @@ Window TestDisplay::createHostWindow(int x, int y, int width, int height, unsign
     attributes.event_mask = ButtonPressMask;
     const int screen = DefaultScreen(display_);
     const Window window = XCreateWindow(display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
-                                        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XMapRaised(display_, window);
     XSync(display_, False);
     return window;

@@ -42,13 +42,13 @@ public:
     TestDisplay& operator=(const TestDisplay&) = delete;
 
 private:
-    explicit TestDisplay(Display* display) : display_(display) {}
+    explicit TestDisplay(Display* display)
+        : display_(display) {}
 
     Display* display_;
 };
 
 // Tells where two pictures differ, or nothing when they are the same.
-std::string pictureDifference(const std::vector<gui::Color>& shown, const std::vector<gui::Color>& expected,
-                              int width);
+std::string pictureDifference(const std::vector<gui::Color>& shown, const std::vector<gui::Color>& expected, int width);
 
 }  // namespace x11test

@@ -74,7 +74,8 @@ TEST_P(PointerTranslation, HeardAsOnWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Events, PointerTranslation,
     ::testing::Values(
-        PointerCase{"LeftPress", button(ButtonPress, Button1, 36, 47),
+        PointerCase{"LeftPress",
+                    button(ButtonPress, Button1, 36, 47),
                     {{Kind::MouseActivate, 36, 47, 0}, {Kind::ButtonDown, 36, 47, 0}}},
         PointerCase{"RightPressOnlyActivates", button(ButtonPress, Button3, 5, 6), {{Kind::MouseActivate, 5, 6, 0}}},
         PointerCase{"LeftReleaseOutside", button(ButtonRelease, Button1, -5, 300), {{Kind::ButtonUp, -5, 300, 0}}},
@@ -87,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"MotionAboveTheWindow", motion(564, -40), {{Kind::MouseMove, 564, -40, 0}}},
         PointerCase{"Enter", crossing(EnterNotify, 3, 4), {{Kind::MouseMove, 3, 4, 0}}},
         PointerCase{"Leave", crossing(LeaveNotify, 800, 10), {{Kind::MouseMove, 800, 10, 0}}},
-        PointerCase{"Key", ofType(KeyPress), {}},
-        PointerCase{"Expose", ofType(Expose), {}}),
+        PointerCase{"Key", ofType(KeyPress), {}}, PointerCase{"Expose", ofType(Expose), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,8 +84,9 @@ bool writeScreenshot(Display* display, Window window, const std::string& path) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            canvas.set(x, y, {channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                              channel(pixel, visual->blue_mask)});
+            canvas.set(x, y,
+                       {channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                        channel(pixel, visual->blue_mask)});
         }
     }
     XDestroyImage(image);
@@ -100,9 +101,9 @@ bool writeScreenshot(Display* display, Window window, const std::string& path) {
 // A top-level window of the editor's size that the window manager may frame
 // but not resize, titled with the plug-in's name.
 Window createHostWindow(Display* display, int width, int height, const std::string& title, Atom closeRequest) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                              static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0,
-                                              BlackPixel(display, DefaultScreen(display)));
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, BlackPixel(display, DefaultScreen(display)));
     XStoreName(display, window, title.c_str());
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PMinSize | PMaxSize;

@@ -18,12 +18,12 @@ struct Section {
     int bracketRight;
 };
 constexpr Section kSections[] = {{"ATTACK", 12, 208}, {"BODY", 230, 422}, {"MASTER", 445, 633}};
-constexpr int kTitleTop = 9;      // titles fill rows 9 to 15
+constexpr int kTitleTop = 9;  // titles fill rows 9 to 15
 constexpr int kBracketRow = 21;
 constexpr int kBracketTickEnd = 31;
-constexpr int kCaptionTop = 65;   // captions fill rows 65 to 70
+constexpr int kCaptionTop = 65;  // captions fill rows 65 to 70
 
-const char* const kCaptions[] = {"BRIGHT", "TONE",  "DECAY",    "VELOCITY", "LOWCUT", "TONE",
+const char* const kCaptions[] = {"BRIGHT", "TONE",     "DECAY", "VELOCITY", "LOWCUT", "TONE",
                                  "DECAY",  "VELOCITY", "DECAY", "VELOCITY", "VOLUME", "CHORUS"};
 
 // The product and maker label fills x 653 to 759, rows 28 to 55.
@@ -38,7 +38,7 @@ constexpr int kLabelLineGap = 5;
 
 // Switch plate, outline and lamp.
 constexpr Rgb kOutline{22, 26, 30};
-constexpr int kLampLeft = 6;   // columns 6 to 18
+constexpr int kLampLeft = 6;  // columns 6 to 18
 constexpr int kLampWidth = 13;
 constexpr int kLampTop = 3;
 constexpr int kLampHeight = 6;
@@ -218,7 +218,8 @@ Canvas drawKnobFrame(int frame) {
 
 Canvas drawKnobStrip() {
     Canvas strip(panel::kKnobSize, panel::kKnobSize * panel::kKnobFrameCount);
-    for (int frame = 0; frame < panel::kKnobFrameCount; ++frame) strip.paste(drawKnobFrame(frame), 0, frame * panel::kKnobSize);
+    for (int frame = 0; frame < panel::kKnobFrameCount; ++frame)
+        strip.paste(drawKnobFrame(frame), 0, frame * panel::kKnobSize);
     return strip;
 }
 

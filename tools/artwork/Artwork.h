@@ -27,10 +27,10 @@ constexpr double kKnobSweepDegrees = 280.0;
 
 Rgb panelGradientAt(int x, int y);
 
-Canvas drawSwitch();      // 25 by 34: lamp lit above, lamp dark below
+Canvas drawSwitch();  // 25 by 34: lamp lit above, lamp dark below
 Canvas drawKnobFrame(int frame);
-Canvas drawKnobStrip();   // 26 by 1664: frames 0 to 63, top to bottom
-Canvas drawKnobMask();    // 26 by 26: black disc on white
-Canvas drawPanel();       // 785 by 82, with every control at rest painted in
+Canvas drawKnobStrip();  // 26 by 1664: frames 0 to 63, top to bottom
+Canvas drawKnobMask();   // 26 by 26: black disc on white
+Canvas drawPanel();      // 785 by 82, with every control at rest painted in
 
 }  // namespace artwork

@@ -15,7 +15,9 @@ Rgb mix(Rgb a, Rgb b, double amount) {
 }
 
 Canvas::Canvas(int width, int height, Rgb fill)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
 void Canvas::set(int x, int y, Rgb color) {
     if (contains(x, y)) pixels_[index(x, y)] = color;

@@ -73,7 +73,8 @@ void drawGlyph(Canvas& canvas, const Glyph& glyph, int x, int y, Rgb color, int 
         for (int column = 0; line[column] != '\0'; ++column) {
             if (line[column] != '#') continue;
             for (int dy = 0; dy < scale; ++dy) {
-                for (int dx = 0; dx < scale; ++dx) canvas.set(x + column * scale + dx, y + outputRow * scale + dy, color);
+                for (int dx = 0; dx < scale; ++dx)
+                    canvas.set(x + column * scale + dx, y + outputRow * scale + dy, color);
             }
         }
         ++outputRow;

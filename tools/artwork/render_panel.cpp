@@ -22,7 +22,8 @@ constexpr int kParameterCount = 12;
 // parameter values read from the loaded library.
 class ValueMirror : public AudioEffectX {
 public:
-    explicit ValueMirror(const float (&values)[kParameterCount]) : AudioEffectX(nullptr, 1, kParameterCount) {
+    explicit ValueMirror(const float (&values)[kParameterCount])
+        : AudioEffectX(nullptr, 1, kParameterCount) {
         std::copy(std::begin(values), std::end(values), values_);
     }
     float getParameter(VstInt32 index) override {
@@ -39,8 +40,9 @@ artwork::Canvas toCanvas(const gui::RasterImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const gui::Color c = image.pixel(x, y);
-            canvas.set(x, y, {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
-                              static_cast<std::uint8_t>(c >> 16)});
+            canvas.set(
+                x, y,
+                {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c >> 16)});
         }
     }
     return canvas;

@@ -34,7 +34,7 @@ private:
     };
     std::vector<Record> records_;
     std::vector<std::vector<uint8_t>> sysexData_;  // in the order of the sysex records
-    std::vector<VstIntPtr> header_;  // word-aligned storage for the VstEvents header
+    std::vector<VstIntPtr> header_;                // word-aligned storage for the VstEvents header
 };
 
 }  // namespace vsthost

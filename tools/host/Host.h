@@ -42,8 +42,8 @@ public:
     // The callback handed to a plug-in's entry point. Requests from an effect
     // are routed to the host that created it; the version probe, which comes
     // before any effect exists, goes to the host that is creating one.
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
 
     // Routing between effects and hosts, used by Plugin.
     static void beginCreating(Host* host);

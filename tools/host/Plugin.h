@@ -25,8 +25,7 @@ public:
 
     AEffect* effect() const { return effect_; }
 
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     // Asks for a text (name, label, display, vendor...) into a generous buffer.
     std::string text(VstInt32 opcode, VstInt32 index = 0);
 
@@ -48,7 +47,8 @@ public:
     Plugin& operator=(const Plugin&) = delete;
 
 private:
-    explicit Plugin(AEffect* effect) : effect_(effect) {}
+    explicit Plugin(AEffect* effect)
+        : effect_(effect) {}
 
     AEffect* effect_;
 };

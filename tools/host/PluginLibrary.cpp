@@ -53,8 +53,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std:
         error = path + ": not a VST 2.4 plug-in (no VSTPluginMain or main entry point)";
         return nullptr;
     }
-    return std::unique_ptr<PluginLibrary>(
-        new PluginLibrary(handle, reinterpret_cast<VstPluginMainProc>(entry), path));
+    return std::unique_ptr<PluginLibrary>(new PluginLibrary(handle, reinterpret_cast<VstPluginMainProc>(entry), path));
 }
 
 PluginLibrary::~PluginLibrary() { unloadLibrary(handle_); }

@@ -25,7 +25,9 @@ public:
 
 private:
     PluginLibrary(void* handle, VstPluginMainProc entry, std::string path)
-        : handle_(handle), entry_(entry), path_(std::move(path)) {}
+        : handle_(handle),
+          entry_(entry),
+          path_(std::move(path)) {}
 
     void* handle_;
     VstPluginMainProc entry_;

@@ -15,7 +15,9 @@ VstIntPtr copyHostText(void* destination, const std::string& text) {
 }  // namespace
 
 SequencerAnswers::SequencerAnswers(std::string vendor, std::string product, VstIntPtr vendorVersion)
-    : vendor_(std::move(vendor)), product_(std::move(product)), vendorVersion_(vendorVersion) {}
+    : vendor_(std::move(vendor)),
+      product_(std::move(product)),
+      vendorVersion_(vendorVersion) {}
 
 void SequencerAnswers::setAudioSettings(double sampleRate, VstInt32 blockSize) {
     timeInfo_ = VstTimeInfo{};

@@ -93,8 +93,7 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
         ::unlink(tempPath.c_str());
         return nullptr;
     }
-    std::unique_ptr<AudioFileWriter> writer(
-        new AudioFileWriter(std::make_unique<BufferedFile>(fd), path, tempPath));
+    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(std::make_unique<BufferedFile>(fd), path, tempPath));
     writer->file_ = sf_open_virtual(&bufferedFileIo, SFM_WRITE, &info, writer->output_.get());
     if (!writer->file_) {
         error = path + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";

@@ -37,7 +37,9 @@ public:
 
 private:
     AudioFileWriter(std::unique_ptr<BufferedFile> output, std::string path, std::string tempPath)
-        : output_(std::move(output)), path_(std::move(path)), tempPath_(std::move(tempPath)) {}
+        : output_(std::move(output)),
+          path_(std::move(path)),
+          tempPath_(std::move(tempPath)) {}
     void discard();
     std::string reason() const;
 

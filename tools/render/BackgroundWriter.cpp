@@ -5,7 +5,9 @@
 namespace render {
 
 BackgroundWriter::BackgroundWriter(AudioSink& target, int channels)
-    : target_(target), channels_(static_cast<std::size_t>(channels)), thread_([this] { writeRuns(); }) {
+    : target_(target),
+      channels_(static_cast<std::size_t>(channels)),
+      thread_([this] { writeRuns(); }) {
     filling_.reserve(kRunFrames * channels_);
 }
 

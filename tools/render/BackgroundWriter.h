@@ -62,7 +62,7 @@ private:
     std::atomic<bool> failed_{false};
     std::string failure_;
     double busySeconds_ = 0.0;  // written by the thread alone
-    std::thread thread_;  // last, so that it starts after everything it uses
+    std::thread thread_;        // last, so that it starts after everything it uses
 };
 
 }  // namespace render

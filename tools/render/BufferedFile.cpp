@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 namespace render {
 
-BufferedFile::BufferedFile(int fd) : fd_(fd) { pending_.reserve(kFlushSize); }
+BufferedFile::BufferedFile(int fd)
+    : fd_(fd) {
+    pending_.reserve(kFlushSize);
+}
 
 BufferedFile::~BufferedFile() {
     if (fd_ >= 0) ::close(fd_);

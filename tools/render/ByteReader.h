@@ -12,7 +12,10 @@ class ByteReader {
 public:
     // `base` is the offset of data[0] in the whole file, so that positions
     // reported to the user are file offsets.
-    ByteReader(const uint8_t* data, std::size_t size, std::size_t base = 0) : data_(data), size_(size), base_(base) {}
+    ByteReader(const uint8_t* data, std::size_t size, std::size_t base = 0)
+        : data_(data),
+          size_(size),
+          base_(base) {}
 
     enum class VariableLength { Ok, Truncated, TooLong };
 

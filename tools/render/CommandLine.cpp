@@ -16,7 +16,8 @@ constexpr double kLongestTail = 3600.0;
 // after an '=' in the same one ("--rate=48000").
 class ArgumentCursor {
 public:
-    explicit ArgumentCursor(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+    explicit ArgumentCursor(const std::vector<std::string>& arguments)
+        : arguments_(arguments) {}
 
     bool done() const { return index_ >= arguments_.size(); }
     std::string nextAsIs() { return arguments_[index_++]; }
@@ -218,7 +219,9 @@ std::string usageText() {
            "  -b, --block FRAMES       frames per audio block (default 512)\n"
            "      --tail SECONDS       audio after the last event (default: until the sound\n"
            "                           has stayed below -100 dBFS for 0.1 s, at most 30 s)\n"
-           "  -f, --format FORMAT      " + outputFormatNames() + "\n"
+           "  -f, --format FORMAT      " +
+           outputFormatNames() +
+           "\n"
            "                           (default: flac24 for a .flac name, wav24 otherwise)\n"
            "\n"
            "Output:\n"

@@ -90,8 +90,8 @@ int createTemporaryNextTo(const std::string& target, std::string& tempPath, std:
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // A hidden name in the same folder, so the final rename stays on one file system.
-        tempPath = folder + "/." + nameOf(target) + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(counter++) + ".part";
+        tempPath = folder + "/." + nameOf(target) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
+                   ".part";
         const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {

@@ -31,7 +31,9 @@ uint8_t channelDataSize(uint8_t status) {
 // Reads the events of one MTrk chunk.
 class TrackParser {
 public:
-    TrackParser(ByteReader reader, std::size_t trackNumber) : reader_(reader), trackNumber_(trackNumber) {}
+    TrackParser(ByteReader reader, std::size_t trackNumber)
+        : reader_(reader),
+          trackNumber_(trackNumber) {}
 
     bool parse(MidiTrack& track, std::string& error) {
         uint64_t tick = 0;

@@ -25,11 +25,11 @@ void printIdentity(vsthost::Plugin& plugin, const std::string& path, std::ostrea
     out << "library     " << path << "\n"
         << "name        " << plugin.text(effGetEffectName) << "\n"
         << "product     " << plugin.text(effGetProductString) << "\n"
-        << "vendor      " << plugin.text(effGetVendorString) << ", version "
-        << plugin.dispatch(effGetVendorVersion) << "\n"
+        << "vendor      " << plugin.text(effGetVendorString) << ", version " << plugin.dispatch(effGetVendorVersion)
+        << "\n"
         << "unique ID   '" << fourCharText(effect.uniqueID) << "' (" << id << ")\n"
-        << "kind        " << ((effect.flags & effFlagsIsSynth) ? "instrument" : "effect") << ", "
-        << effect.numInputs << " inputs, " << effect.numOutputs << " outputs"
+        << "kind        " << ((effect.flags & effFlagsIsSynth) ? "instrument" : "effect") << ", " << effect.numInputs
+        << " inputs, " << effect.numOutputs << " outputs"
         << ((effect.flags & effFlagsProgramChunks) ? ", programs saved as chunks" : "") << "\n";
 }
 

@@ -17,15 +17,16 @@ constexpr int32_t kProgramChunkMagic = fourCharCode('F', 'P', 'C', 'h');
 constexpr int32_t kBankParametersMagic = fourCharCode('F', 'x', 'B', 'k');
 constexpr int32_t kBankChunkMagic = fourCharCode('F', 'B', 'C', 'h');
 
-constexpr std::size_t kCommonHeaderSize = 28;  // magic, size, type, version, ID, plug-in version, count
-constexpr std::size_t kNameFieldSize = 28;     // a program's name, zero-terminated
+constexpr std::size_t kCommonHeaderSize = 28;   // magic, size, type, version, ID, plug-in version, count
+constexpr std::size_t kNameFieldSize = 28;      // a program's name, zero-terminated
 constexpr std::size_t kBankReservedSize = 128;  // a bank's current program and room for the future
 
 // Reads the big-endian numbers of a preset file, remembering the first
 // problem so that a parse can read a whole header and check once.
 class PresetReader {
 public:
-    PresetReader(const uint8_t* data, std::size_t size, std::size_t base) : reader_(data, size, base) {}
+    PresetReader(const uint8_t* data, std::size_t size, std::size_t base)
+        : reader_(data, size, base) {}
 
     int32_t int32() {
         uint32_t value = 0;

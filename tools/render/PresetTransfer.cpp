@@ -65,13 +65,14 @@ bool loadBankPrograms(vsthost::Plugin& plugin, const PresetFile& preset, std::st
 
 bool loadBank(vsthost::Plugin& plugin, const PresetFile& preset, std::string& error) {
     const auto before = static_cast<VstInt32>(plugin.dispatch(effGetProgram));
-    const bool loaded = preset.form == PresetForm::Chunk ? setChunk(plugin, preset, error)
-                                                         : loadBankPrograms(plugin, preset, error);
+    const bool loaded =
+        preset.form == PresetForm::Chunk ? setChunk(plugin, preset, error) : loadBankPrograms(plugin, preset, error);
     if (!loaded) return false;
     // A bank that records its current program brings it back; otherwise the
     // program that was current stays so.
     VstInt32 current = before;
-    if (preset.formatVersion >= 2 && preset.currentProgram >= 0 && preset.currentProgram < plugin.effect()->numPrograms) {
+    if (preset.formatVersion >= 2 && preset.currentProgram >= 0 &&
+        preset.currentProgram < plugin.effect()->numPrograms) {
         current = preset.currentProgram;
     }
     plugin.dispatch(effSetProgram, 0, current);

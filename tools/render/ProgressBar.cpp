@@ -21,7 +21,10 @@ std::string formatDuration(double seconds) {
 
 ProgressBar::ProgressBar(std::ostream& stream, bool visible, uint32_t sampleRate,
                          const volatile std::sig_atomic_t* stopFlag)
-    : stream_(stream), visible_(visible), sampleRate_(sampleRate), stopFlag_(stopFlag) {}
+    : stream_(stream),
+      visible_(visible),
+      sampleRate_(sampleRate),
+      stopFlag_(stopFlag) {}
 
 void ProgressBar::blockDone(int64_t framesDone, int64_t pieceFrames) {
     if (!visible_) return;

@@ -27,9 +27,7 @@ constexpr const char* kProgramName = "orrelune-render";
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string decibels(float peak) {
     if (peak <= 0.0f) return "silent";
@@ -67,7 +65,9 @@ bool checkInstrument(vsthost::Plugin& plugin, const std::string& path, std::stri
 
 class RenderCommand {
 public:
-    RenderCommand(const CommandLine& line, const CommandContext& context) : line_(line), context_(context) {}
+    RenderCommand(const CommandLine& line, const CommandContext& context)
+        : line_(line),
+          context_(context) {}
 
     int run() {
         const Clock::time_point start = Clock::now();
@@ -125,9 +125,9 @@ private:
 
     int render() {
         const OutputFormat format = line_.format.value_or(outputFormatForPath(*line_.outputPath));
-        std::unique_ptr<AudioFileWriter> writer = AudioFileWriter::create(
-            *line_.outputPath, format, renderer_->outputChannels(), static_cast<int>(line_.sampleRate),
-            renderer_->mostFrames(*schedule_), error_);
+        std::unique_ptr<AudioFileWriter> writer =
+            AudioFileWriter::create(*line_.outputPath, format, renderer_->outputChannels(),
+                                    static_cast<int>(line_.sampleRate), renderer_->mostFrames(*schedule_), error_);
         if (!writer) return fail();
         ProgressBar progress(context_.err, context_.progressVisible && !line_.quiet, line_.sampleRate,
                              context_.stopFlag);
@@ -165,8 +165,7 @@ private:
         if (result.nonFiniteSamples > 0) {
             const bool one = result.nonFiniteSamples == 1;
             line += "; the plug-in produced " + std::to_string(result.nonFiniteSamples) +
-                    (one ? " sample that was not a number" : " samples that were not numbers") +
-                    ", written as silence";
+                    (one ? " sample that was not a number" : " samples that were not numbers") + ", written as silence";
         }
         context_.out << line << "\n";
     }

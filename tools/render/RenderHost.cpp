@@ -15,14 +15,15 @@ constexpr VstIntPtr kHostVersion = 1000;
 VstIntPtr hostCanDo(const void* text) {
     if (!text) return 0;
     const std::string capability(static_cast<const char*>(text));
-    return (capability == "sendVstEvents" || capability == "sendVstMidiEvent" || capability == "sendVstTimeInfo")
-               ? 1
-               : 0;
+    return (capability == "sendVstEvents" || capability == "sendVstMidiEvent" || capability == "sendVstTimeInfo") ? 1
+                                                                                                                  : 0;
 }
 
 }  // namespace
 
-RenderHost::RenderHost(vsthost::Host& host) : host_(host), answers_(kHostVendor, kHostProduct, kHostVersion) {
+RenderHost::RenderHost(vsthost::Host& host)
+    : host_(host),
+      answers_(kHostVendor, kHostProduct, kHostVersion) {
     host_.setRecording(false);
     host_.setHandler([this](const vsthost::HostRequest& request) { return answer(request); });
 }

@@ -79,7 +79,9 @@ bool measureLevels(const float* __restrict left, const float* __restrict right, 
 }  // namespace
 
 Renderer::Renderer(vsthost::Plugin& plugin, RenderHost& host, const RenderSettings& settings)
-    : plugin_(plugin), host_(host), settings_(settings) {
+    : plugin_(plugin),
+      host_(host),
+      settings_(settings) {
     const AEffect& effect = *plugin.effect();
     channels_ = effect.numOutputs >= 2 ? 2 : 1;
     const auto blockSize = static_cast<std::size_t>(settings.blockSize);
@@ -99,8 +101,7 @@ void Renderer::prepare() {
 }
 
 int64_t Renderer::mostFrames(const EventSchedule& schedule) const {
-    return schedule.endFrame() +
-           framesFor(settings_.tailSeconds.value_or(kLongestTailSeconds), settings_.sampleRate);
+    return schedule.endFrame() + framesFor(settings_.tailSeconds.value_or(kLongestTailSeconds), settings_.sampleRate);
 }
 
 std::optional<RenderResult> Renderer::run(EventSchedule& schedule, AudioSink& sink, RenderObserver* observer,

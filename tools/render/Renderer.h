@@ -26,12 +26,12 @@ struct RenderSettings {
 };
 
 struct RenderResult {
-    int64_t frames = 0;           // written
-    int64_t pieceFrames = 0;      // up to the end of the piece; the rest is tail
-    float peak = 0.0f;            // loudest absolute sample written
-    bool tailCut = false;         // the sound had not died away at the tail limit
-    int64_t nonFiniteSamples = 0;  // NaN or infinite samples, written as 0
-    double pluginSeconds = 0.0;    // inside the plug-in's event and audio calls
+    int64_t frames = 0;              // written
+    int64_t pieceFrames = 0;         // up to the end of the piece; the rest is tail
+    float peak = 0.0f;               // loudest absolute sample written
+    bool tailCut = false;            // the sound had not died away at the tail limit
+    int64_t nonFiniteSamples = 0;    // NaN or infinite samples, written as 0
+    double pluginSeconds = 0.0;      // inside the plug-in's event and audio calls
     double schedulingSeconds = 0.0;  // building the blocks' event lists
     double writingSeconds = 0.0;     // handing audio to the sink
 };
@@ -57,7 +57,7 @@ public:
     void prepare();
     // Renders the whole schedule into `sink`.
     std::optional<RenderResult> run(EventSchedule& schedule, AudioSink& sink, RenderObserver* observer,
-                                     std::string& error);
+                                    std::string& error);
 
     // Channels in the written audio: the plug-in's first two outputs, or one.
     int outputChannels() const { return channels_; }

@@ -61,8 +61,9 @@ void pack(const int32_t* in, std::size_t count, int bytes, uint8_t* out) {
     }
     for (; i < count; ++i) {
         const auto value = static_cast<uint32_t>(in[i]);
-        for (int b = 0; b < bytes; ++b) out[static_cast<std::size_t>(bytes) * i + static_cast<std::size_t>(b)] =
-            static_cast<uint8_t>(value >> (8 * b));
+        for (int b = 0; b < bytes; ++b)
+            out[static_cast<std::size_t>(bytes) * i + static_cast<std::size_t>(b)] =
+                static_cast<uint8_t>(value >> (8 * b));
     }
 }
 

@@ -12,12 +12,11 @@ public:
     // -100 dBFS: 10^(-100/20) of full scale.
     static constexpr float kThreshold = 1.0e-5f;
 
-    explicit SilenceDetector(int64_t framesNeeded) : framesNeeded_(framesNeeded) {}
+    explicit SilenceDetector(int64_t framesNeeded)
+        : framesNeeded_(framesNeeded) {}
 
     // Feeds one frame's loudest absolute sample.
-    void feed(float frameLevel) {
-        quietFrames_ = (frameLevel < kThreshold) ? quietFrames_ + 1 : 0;
-    }
+    void feed(float frameLevel) { quietFrames_ = (frameLevel < kThreshold) ? quietFrames_ + 1 : 0; }
     bool silent() const { return quietFrames_ >= framesNeeded_; }
 
 private:

@@ -145,7 +145,8 @@ bool applySoundOptions(vsthost::Plugin& plugin, const SoundOptions& options, std
         if (!index) return false;
         indices.push_back(*index);
     }
-    if (preset && preset->kind == PresetKind::Bank && !loadPresetFromFile(plugin, *options.presetPath, *preset, error)) {
+    if (preset && preset->kind == PresetKind::Bank &&
+        !loadPresetFromFile(plugin, *options.presetPath, *preset, error)) {
         return false;
     }
     if (program) plugin.dispatch(effSetProgram, 0, *program);

@@ -19,7 +19,7 @@ struct ParameterSetting {
 };
 
 struct SoundOptions {
-    std::optional<std::string> program;       // a number, or a name as the plug-in reports it
+    std::optional<std::string> program;        // a number, or a name as the plug-in reports it
     std::vector<ParameterSetting> parameters;  // applied in the order given
     std::optional<std::string> presetPath;     // .fxp or .fxb
 };

@@ -12,8 +12,7 @@ using Wide = unsigned __int128;
 // saturates where a frame count would stop being meaningful.
 int64_t roundedQuotient(Wide numerator, Wide denominator) {
     const Wide quotient = (numerator + denominator / 2) / denominator;
-    return quotient > static_cast<Wide>(TempoMap::kFrameLimit) ? TempoMap::kFrameLimit
-                                                               : static_cast<int64_t>(quotient);
+    return quotient > static_cast<Wide>(TempoMap::kFrameLimit) ? TempoMap::kFrameLimit : static_cast<int64_t>(quotient);
 }
 
 }  // namespace
@@ -23,8 +22,8 @@ TempoMap TempoMap::fromFile(const MidiFile& file) {
     for (const MidiTrack& track : file.tracks) {
         for (const MidiEvent& event : track.events) {
             if (event.kind == MidiEventKind::Meta && event.metaType == kMetaTempo && event.payload.size() == 3) {
-                const uint32_t tempo = (uint32_t{event.payload[0]} << 16) | (uint32_t{event.payload[1]} << 8) |
-                                       uint32_t{event.payload[2]};
+                const uint32_t tempo =
+                    (uint32_t{event.payload[0]} << 16) | (uint32_t{event.payload[1]} << 8) | uint32_t{event.payload[2]};
                 changes.push_back({event.tick, tempo});
             }
         }
@@ -32,7 +31,8 @@ TempoMap TempoMap::fromFile(const MidiFile& file) {
     return TempoMap(file.division, std::move(changes));
 }
 
-TempoMap::TempoMap(const MidiDivision& division, std::vector<TempoChange> changes) : division_(division) {
+TempoMap::TempoMap(const MidiDivision& division, std::vector<TempoChange> changes)
+    : division_(division) {
     // Stable, so that of two changes at one tick the one read later stays later.
     std::stable_sort(changes.begin(), changes.end(),
                      [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });

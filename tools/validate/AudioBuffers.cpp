@@ -55,8 +55,12 @@ std::string AudioReport::problems() const {
 }
 
 AudioBuffers::AudioBuffers(int channels, int capacity, uint32_t seed)
-    : capacity_(0), channels_(static_cast<std::size_t>(channels)), noise_(static_cast<std::size_t>(channels)),
-      garbage_(static_cast<std::size_t>(channels)), pointers_(static_cast<std::size_t>(channels)), random_(seed) {
+    : capacity_(0),
+      channels_(static_cast<std::size_t>(channels)),
+      noise_(static_cast<std::size_t>(channels)),
+      garbage_(static_cast<std::size_t>(channels)),
+      pointers_(static_cast<std::size_t>(channels)),
+      random_(seed) {
     rebuild(capacity < 1 ? 1 : capacity);
 }
 
@@ -69,9 +73,13 @@ void AudioBuffers::rebuild(int capacity) {
     const std::size_t length = static_cast<std::size_t>(capacity) + 2 * kGuardFrames;
     std::uniform_real_distribution<float> magnitude(0.25f, 0.75f);
     std::bernoulli_distribution negative(0.5);
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-                              -1.0e-40f, 3.0e38f, -3.0e38f};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min(),
+                              -1.0e-40f,
+                              3.0e38f,
+                              -3.0e38f};
     std::uniform_int_distribution<std::size_t> special(0, std::size(specials) - 1);
     for (std::size_t c = 0; c < channels_.size(); ++c) {
         std::vector<float>& noise = noise_[c];

@@ -16,13 +16,13 @@ namespace validate {
 
 // What one or more audio calls left in the outputs.
 struct AudioReport {
-    uint64_t frames = 0;          // frames asked for, per channel
-    uint64_t nonFinite = 0;       // NaN or infinite samples
-    uint64_t denormals = 0;       // non-zero samples below the smallest normal float
-    uint64_t unwritten = 0;       // samples still holding the noise put there before the call
-    uint64_t guardBreaches = 0;   // calls that wrote outside a channel's frames
-    uint64_t nonSilentFrames = 0; // frames with any channel not exactly zero
-    float peak = 0.0f;            // largest finite magnitude
+    uint64_t frames = 0;           // frames asked for, per channel
+    uint64_t nonFinite = 0;        // NaN or infinite samples
+    uint64_t denormals = 0;        // non-zero samples below the smallest normal float
+    uint64_t unwritten = 0;        // samples still holding the noise put there before the call
+    uint64_t guardBreaches = 0;    // calls that wrote outside a channel's frames
+    uint64_t nonSilentFrames = 0;  // frames with any channel not exactly zero
+    float peak = 0.0f;             // largest finite magnitude
 
     AudioReport& operator+=(const AudioReport& other);
     bool clean() const { return nonFinite == 0 && denormals == 0 && unwritten == 0 && guardBreaches == 0; }

@@ -7,7 +7,7 @@ namespace validate {
 namespace {
 
 constexpr VstInt32 kBlock = 512;
-constexpr int64_t kQuietFrames = 44100;          // one second of digital silence
+constexpr int64_t kQuietFrames = 44100;           // one second of digital silence
 constexpr int64_t kTailLimitFrames = 44100 * 60;  // a minute is longer than any tail
 
 Verdict silenceWhenNothingPlays(Context& context) {

@@ -33,9 +33,7 @@ const char* label(Outcome outcome) {
     return "?";
 }
 
-Outcome outcomeFrom(int code) {
-    return code == 0 ? Outcome::Pass : (code == 2 ? Outcome::Skip : Outcome::Fail);
-}
+Outcome outcomeFrom(int code) { return code == 0 ? Outcome::Pass : (code == 2 ? Outcome::Skip : Outcome::Fail); }
 
 int codeOf(Outcome outcome) { return outcome == Outcome::Pass ? 0 : (outcome == Outcome::Skip ? 2 : 1); }
 
@@ -70,7 +68,9 @@ std::string describeEnding(int status) {
 }  // namespace
 
 Battery::Battery(const vsthost::PluginLibrary& library, const PluginShape& shape, BatteryOptions options)
-    : library_(library), shape_(shape), options_(std::move(options)) {}
+    : library_(library),
+      shape_(shape),
+      options_(std::move(options)) {}
 
 bool Battery::selected(const std::string& name) const {
     if (options_.only.empty()) return true;
@@ -141,7 +141,8 @@ Battery::CheckRun Battery::runIsolated(const Check& check) {
     const auto deadline = started + std::chrono::seconds(options_.timeoutSeconds);
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -170,7 +171,8 @@ Battery::CheckRun Battery::runIsolated(const Check& check) {
     std::getline(reader, detail);
     const bool cleanExit = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (timedOut) {
-        run.verdict = Verdict::fail("the check hung: no verdict after " + std::to_string(options_.timeoutSeconds) + " s");
+        run.verdict =
+            Verdict::fail("the check hung: no verdict after " + std::to_string(options_.timeoutSeconds) + " s");
     } else if (code < 0 || !cleanExit) {
         run.verdict = Verdict::fail(describeEnding(status) + (detail.empty() ? "" : "; it had found: " + detail));
     } else {

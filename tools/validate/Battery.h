@@ -18,8 +18,8 @@ namespace validate {
 
 struct BatteryOptions {
     uint64_t seed = 1;
-    bool isolate = true;         // one child process per check
-    int timeoutSeconds = 600;    // per check, when isolated
+    bool isolate = true;            // one child process per check
+    int timeoutSeconds = 600;       // per check, when isolated
     std::vector<std::string> only;  // run only checks whose name contains one of these
 };
 

@@ -113,8 +113,9 @@ TextAnswer askText(Instance& instance, VstInt32 opcode, VstInt32 index, VstIntPt
         }
     }
     const void* zero = std::memchr(buffer.data(), 0, buffer.size());
-    answer.length = zero ? static_cast<std::size_t>(static_cast<unsigned char*>(const_cast<void*>(zero)) - buffer.data())
-                         : buffer.size();
+    answer.length = zero
+                        ? static_cast<std::size_t>(static_cast<unsigned char*>(const_cast<void*>(zero)) - buffer.data())
+                        : buffer.size();
     answer.text.assign(reinterpret_cast<const char*>(buffer.data()), std::min(answer.length, std::size_t{64}));
     return answer;
 }

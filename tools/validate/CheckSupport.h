@@ -13,9 +13,8 @@
 namespace validate {
 
 // The rates hosts run at, from telephone quality to eight times 48 kHz.
-inline constexpr float kHostSampleRates[] = {8000.0f,  11025.0f, 16000.0f,  22050.0f,  32000.0f,
-                                             44100.0f, 48000.0f, 64000.0f,  88200.0f,  96000.0f,
-                                             176400.0f, 192000.0f, 352800.0f, 384000.0f};
+inline constexpr float kHostSampleRates[] = {8000.0f,  11025.0f, 16000.0f, 22050.0f,  32000.0f,  44100.0f,  48000.0f,
+                                             64000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, 352800.0f, 384000.0f};
 
 // Note-ons (velocity > 0) or note-offs (velocity 0) on channel 1 at one offset.
 vsthost::EventList notes(std::initializer_list<int> keys, int velocity, VstInt32 offset = 0);
@@ -52,8 +51,8 @@ bool parametersPlayable(const std::vector<float>& values);
 struct TextAnswer {
     VstIntPtr result = 0;
     bool wrote = false;
-    std::size_t length = 0;      // characters before the terminating zero
-    std::size_t touched = 0;     // bytes from the start up to the last one changed
+    std::size_t length = 0;   // characters before the terminating zero
+    std::size_t touched = 0;  // bytes from the start up to the last one changed
     std::string text;
 };
 TextAnswer askText(Instance& instance, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0);

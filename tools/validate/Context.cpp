@@ -3,7 +3,9 @@
 namespace validate {
 
 Context::Context(const vsthost::PluginLibrary& library, const PluginShape& shape, uint64_t seed)
-    : library_(library), shape_(shape), random_(seed) {}
+    : library_(library),
+      shape_(shape),
+      random_(seed) {}
 
 std::unique_ptr<Instance> Context::open() { return openWith(ValidatorHost::callback()); }
 
@@ -13,9 +15,7 @@ std::unique_ptr<Instance> Context::openWith(audioMasterCallback callback) {
     return std::make_unique<Instance>(std::move(plugin), nextSeed());
 }
 
-float Context::uniform(float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random_);
-}
+float Context::uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
 
 int Context::pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 

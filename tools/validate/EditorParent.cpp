@@ -88,7 +88,10 @@ private:
 
 class X11Parent : public EditorParent {
 public:
-    X11Parent(Xlib xlib, XDisplay* display, XWindow window) : xlib_(xlib), display_(display), window_(window) {}
+    X11Parent(Xlib xlib, XDisplay* display, XWindow window)
+        : xlib_(xlib),
+          display_(display),
+          window_(window) {}
     ~X11Parent() override {
         xlib_.destroyWindow(display_, window_);
         xlib_.sync(display_, 0);
@@ -156,9 +159,9 @@ std::unique_ptr<EditorParent> EditorParent::create(int width, int height) {
     Xlib xlib;
     if (name && *name && xlib.load()) {
         if (XDisplay* display = xlib.openDisplay(nullptr)) {
-            const XWindow window = xlib.createSimpleWindow(display, xlib.rootWindow(display, xlib.defaultScreen(display)),
-                                                           0, 0, static_cast<unsigned>(width),
-                                                           static_cast<unsigned>(height), 0, 0, 0);
+            const XWindow window =
+                xlib.createSimpleWindow(display, xlib.rootWindow(display, xlib.defaultScreen(display)), 0, 0,
+                                        static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
             xlib.mapWindow(display, window);
             xlib.sync(display, 0);
             return std::make_unique<X11Parent>(xlib, display, window);

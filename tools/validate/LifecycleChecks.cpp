@@ -16,8 +16,8 @@ Verdict openAndClose200(Context& context) {
     Findings findings;
     for (int round = 0; round < kOpenCloseRounds && !findings.any(); ++round) {
         auto instance = context.open();
-        if (!findings.expect(instance != nullptr, "round " + std::to_string(round) + ": no instance: " +
-                                                      context.lastError())) {
+        if (!findings.expect(instance != nullptr,
+                             "round " + std::to_string(round) + ": no instance: " + context.lastError())) {
             break;
         }
         findings.expect(instance->record().magic == kEffectMagic, "a record without the magic number");
@@ -48,8 +48,8 @@ Verdict sixteenInstances(Context& context) {
     for (int round = 0; round < 24; ++round) {
         std::shuffle(order.begin(), order.end(), context.random());
         for (std::size_t index : order) {
-            vsthost::EventList events = round % 8 == 0 ? notes({context.pick(36, 96)}, context.pick(1, 127))
-                                                       : vsthost::EventList{};
+            vsthost::EventList events =
+                round % 8 == 0 ? notes({context.pick(36, 96)}, context.pick(1, 127)) : vsthost::EventList{};
             instances[index]->send(events);
             addAudioProblems(findings, instances[index]->render(context.pick(1, 512)),
                              "instance " + std::to_string(index));

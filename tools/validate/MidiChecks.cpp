@@ -68,8 +68,8 @@ Verdict dataWithoutStatus(Context& context) {
         vsthost::EventList list;
         // What running status would make notes of, had a status byte come first.
         for (int i = 0; i < 8; ++i) {
-            list.addMidi(i * 4, static_cast<uint8_t>(context.pick(0, 0x7F)), static_cast<uint8_t>(context.pick(0, 0x7F)),
-                         static_cast<uint8_t>(context.pick(0, 0x7F)));
+            list.addMidi(i * 4, static_cast<uint8_t>(context.pick(0, 0x7F)),
+                         static_cast<uint8_t>(context.pick(0, 0x7F)), static_cast<uint8_t>(context.pick(0, 0x7F)));
         }
         instance->send(list);
         report += instance->render(kBlock);
@@ -108,7 +108,8 @@ Verdict crowdedBlocks(Context& context) {
     for (int count : {65, 100, 200, 500}) {
         vsthost::EventList list;
         for (int i = 0; i < count; ++i) {
-            list.addMidi(i * 512 / count, kNoteOn, static_cast<uint8_t>(24 + i % 96), static_cast<uint8_t>(1 + i % 127));
+            list.addMidi(i * 512 / count, kNoteOn, static_cast<uint8_t>(24 + i % 96),
+                         static_cast<uint8_t>(1 + i % 127));
         }
         addAudioProblems(findings, instance->play(std::move(list), 2048, 512),
                          std::to_string(count) + " note-ons in one block");
@@ -131,8 +132,7 @@ Verdict offsetsOutsideAndUnordered(Context& context) {
         list.addMidi(offset, kNoteOn, 60, 100);
         list.addMidi(offset, kPitchBend, 0x7F, 0x7F);
         list.addMidi(offset, kNoteOn, 60, 0);
-        addAudioProblems(findings, instance->play(std::move(list), 256, kBlock),
-                         "offset " + std::to_string(offset));
+        addAudioProblems(findings, instance->play(std::move(list), 256, kBlock), "offset " + std::to_string(offset));
     }
     // Backwards in time within one block.
     vsthost::EventList backwards;

@@ -21,12 +21,12 @@ Verdict switching(Context& context) {
         instance->dispatch(effSetProgram, 0, program);
         const VstIntPtr current = instance->dispatch(effGetProgram);
         findings.expect(current == program, "effSetProgram " + std::to_string(program) + " left program " +
-                                                 std::to_string(current) + " current");
+                                                std::to_string(current) + " current");
         addAudioProblems(findings, instance->render(256), "program " + std::to_string(program));
     }
     const VstIntPtr settled = instance->dispatch(effGetProgram);
-    for (VstIntPtr missing : {VstIntPtr{-1}, VstIntPtr{programs}, VstIntPtr{programs + 1}, VstIntPtr{INT_MAX},
-                              VstIntPtr{INT_MIN}}) {
+    for (VstIntPtr missing :
+         {VstIntPtr{-1}, VstIntPtr{programs}, VstIntPtr{programs + 1}, VstIntPtr{INT_MAX}, VstIntPtr{INT_MIN}}) {
         instance->dispatch(effSetProgram, 0, missing);
         findings.expect(instance->dispatch(effGetProgram) == settled,
                         "effSetProgram " + std::to_string(missing) + " changed the current program");

@@ -91,7 +91,10 @@ AudioCallScope::AudioCallScope() {
 
 AudioCallScope::~AudioCallScope() { --audioCallDepth; }
 
-HostCallScope::HostCallScope() : savedDepth_(audioCallDepth) { audioCallDepth = 0; }
+HostCallScope::HostCallScope()
+    : savedDepth_(audioCallDepth) {
+    audioCallDepth = 0;
+}
 
 HostCallScope::~HostCallScope() { audioCallDepth = savedDepth_; }
 

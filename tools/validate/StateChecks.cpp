@@ -112,11 +112,11 @@ Verdict everySize(Context& context) {
     for (VstInt32 size = 0; size <= kLargestTriedChunk; ++size) {
         for (bool programOnly : {false, true}) {
             const std::vector<uint8_t> before = saveChunk(*instance, false);
-            const VstIntPtr answer = loadChunk(*instance, randomBytes(context, static_cast<std::size_t>(size)),
-                                               programOnly);
+            const VstIntPtr answer =
+                loadChunk(*instance, randomBytes(context, static_cast<std::size_t>(size)), programOnly);
             accepted += answer != 0 ? 1 : 0;
-            const std::string name = std::string(programOnly ? "program" : "bank") + " chunk of " +
-                                     std::to_string(size) + " random bytes";
+            const std::string name =
+                std::string(programOnly ? "program" : "bank") + " chunk of " + std::to_string(size) + " random bytes";
             expectSaneAfterChunk(*instance, findings, answer, before, name);
             if (size % 64 == 0 || answer != 0) {
                 if (size % 512 == 0) instance->send(notes({context.pick(40, 80)}, 100));
@@ -136,8 +136,12 @@ Verdict hostileValues(Context& context) {
     Findings findings;
     auto instance = openStarted(context, findings);
     if (!instance) return findings.verdict("");
-    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), -1.0f, 1.0e30f, 2.0f,
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             -1.0f,
+                             1.0e30f,
+                             2.0f,
                              std::numeric_limits<float>::denorm_min()};
     int tried = 0;
     for (bool programOnly : {false, true}) {
@@ -150,10 +154,10 @@ Verdict hostileValues(Context& context) {
                 }
             }
             const std::vector<uint8_t> before = saveChunk(*instance, false);
-            const std::string name = std::string(programOnly ? "program" : "bank") + " chunk of " +
-                                     (pattern < static_cast<int>(std::size(hostile))
-                                          ? describeFloat(hostile[pattern]) + " values"
-                                          : std::string("random bytes"));
+            const std::string name =
+                std::string(programOnly ? "program" : "bank") + " chunk of " +
+                (pattern < static_cast<int>(std::size(hostile)) ? describeFloat(hostile[pattern]) + " values"
+                                                                : std::string("random bytes"));
             const VstIntPtr answer = loadChunk(*instance, bytes, programOnly);
             expectSaneAfterChunk(*instance, findings, answer, before, name);
             addAudioProblems(findings, instance->play(phraseStart(kBlock), 8192, kBlock), name);
@@ -170,7 +174,12 @@ Verdict nullData(Context& context) {
     auto instance = openStarted(context, findings);
     if (!instance) return findings.verdict("");
     const std::vector<uint8_t> before = saveChunk(*instance, false);
-    const VstIntPtr sizes[] = {0, 1, 48, 608, 4096, static_cast<VstIntPtr>(before.size()),
+    const VstIntPtr sizes[] = {0,
+                               1,
+                               48,
+                               608,
+                               4096,
+                               static_cast<VstIntPtr>(before.size()),
                                static_cast<VstIntPtr>(saveChunk(*instance, true).size())};
     for (VstIntPtr size : sizes) {
         for (VstInt32 programOnly : {0, 1}) {

@@ -18,7 +18,8 @@ VstIntPtr VSTCALLBACK watchedCallback(AEffect* effect, VstInt32 opcode, VstInt32
 
 }  // namespace
 
-ValidatorHost::ValidatorHost() : answers_(kHostName, kHostName, 1) {
+ValidatorHost::ValidatorHost()
+    : answers_(kHostName, kHostName, 1) {
     setAudioSettings(44100.0f, 512);
     host_.setHandler([this](const vsthost::HostRequest& request) -> std::optional<VstIntPtr> {
         switch (request.opcode) {

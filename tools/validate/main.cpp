@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("vst-validate %s (seed %llu): %d programs, %d parameters, %d inputs, %d outputs, flags 0x%X\n",
-                arguments.library.c_str(), static_cast<unsigned long long>(arguments.options.seed),
-                shape.numPrograms, shape.numParams, shape.numInputs, shape.numOutputs,
-                static_cast<unsigned>(shape.flags));
+                arguments.library.c_str(), static_cast<unsigned long long>(arguments.options.seed), shape.numPrograms,
+                shape.numParams, shape.numInputs, shape.numOutputs, static_cast<unsigned>(shape.flags));
     validate::Battery battery(*library, shape, arguments.options);
     const validate::BatteryResult result = battery.run(checks, stdout);
     return result.failed == 0 ? 0 : 1;

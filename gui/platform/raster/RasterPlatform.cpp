@@ -8,7 +8,9 @@
 namespace gui {
 
 RasterWindow::RasterWindow(void* parent, int width, int height, WindowEventSink& sink)
-    : parent_(parent), image_(width, height), sink_(sink) {}
+    : parent_(parent),
+      image_(width, height),
+      sink_(sink) {}
 
 void RasterWindow::redrawChanges() {
     RasterSurface surface(image_);

@@ -42,7 +42,8 @@ private:
 
 class RasterPlatform : public Platform {
 public:
-    explicit RasterPlatform(ResourceSet resources) : resources_(std::move(resources)) {}
+    explicit RasterPlatform(ResourceSet resources)
+        : resources_(std::move(resources)) {}
 
     void registerWindowClass(void* instance) override;
     void unregisterWindowClass(void* instance) override;

@@ -11,7 +11,8 @@ namespace gui {
 
 class RasterSurface : public Surface {
 public:
-    explicit RasterSurface(RasterImage& target) : target_(target) {}
+    explicit RasterSurface(RasterImage& target)
+        : target_(target) {}
 
     // The source must be a RasterImage (the only bitmap this backend makes);
     // any other bitmap draws nothing.

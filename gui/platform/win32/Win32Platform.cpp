@@ -11,7 +11,8 @@ HINSTANCE moduleOf(void* instance) { return static_cast<HINSTANCE>(instance); }
 
 class Win32Bitmap : public Bitmap {
 public:
-    explicit Win32Bitmap(HBITMAP handle) : handle_(handle) {
+    explicit Win32Bitmap(HBITMAP handle)
+        : handle_(handle) {
         BITMAP info{};
         if (GetObjectA(handle_, sizeof info, &info) != 0) {
             width_ = info.bmWidth;
@@ -48,7 +49,8 @@ DWORD rasterOperation(RasterOp op) {
 // A device context to draw on, from a paint request or for immediate drawing.
 class Win32Surface : public Surface {
 public:
-    explicit Win32Surface(HDC dc) : dc_(dc) {}
+    explicit Win32Surface(HDC dc)
+        : dc_(dc) {}
 
     // A bitmap can be the source of a transfer only while it is selected into
     // a memory context, made for this one copy.
@@ -78,7 +80,9 @@ private:
 
 class Win32Window : public NativeWindow {
 public:
-    Win32Window(HWND handle, WindowEventSink& sink) : handle_(handle), sink_(sink) {
+    Win32Window(HWND handle, WindowEventSink& sink)
+        : handle_(handle),
+          sink_(sink) {
         // The pointer-sized slot: a 32-bit slot would cut a 64-bit pointer in half.
         SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }

@@ -4,8 +4,8 @@
 
 namespace gui {
 
-void DamageTrackingSurface::copyBitmap(const Bitmap& bitmap, int sourceX, int sourceY, int width, int height,
-                                       int destX, int destY, RasterOp op) {
+void DamageTrackingSurface::copyBitmap(const Bitmap& bitmap, int sourceX, int sourceY, int width, int height, int destX,
+                                       int destY, RasterOp op) {
     drawing_.copyBitmap(bitmap, sourceX, sourceY, width, height, destX, destY, op);
     addDamage({destX, destY, destX + width, destY + height});
 }

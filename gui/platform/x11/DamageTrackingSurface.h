@@ -10,7 +10,9 @@ namespace gui {
 
 class DamageTrackingSurface : public Surface {
 public:
-    explicit DamageTrackingSurface(RasterImage& face) : face_(face), drawing_(face) {}
+    explicit DamageTrackingSurface(RasterImage& face)
+        : face_(face),
+          drawing_(face) {}
 
     void copyBitmap(const Bitmap& bitmap, int sourceX, int sourceY, int width, int height, int destX, int destY,
                     RasterOp op) override;

@@ -27,7 +27,9 @@ struct X11ErrorTrapAccess {
 thread_local X11ErrorTrap* X11ErrorTrapAccess::innermost = nullptr;
 std::atomic<XErrorHandler> X11ErrorTrapAccess::passOn{nullptr};
 
-X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display), outer_(X11ErrorTrapAccess::innermost) {
+X11ErrorTrap::X11ErrorTrap(Display* display)
+    : display_(display),
+      outer_(X11ErrorTrapAccess::innermost) {
     X11ErrorTrapAccess::innermost = this;
     const XErrorHandler previous = XSetErrorHandler(&X11ErrorTrapAccess::catchError);
     if (previous != &X11ErrorTrapAccess::catchError) X11ErrorTrapAccess::passOn.store(previous);

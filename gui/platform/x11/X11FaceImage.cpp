@@ -12,8 +12,8 @@ std::unique_ptr<X11FaceImage> X11FaceImage::create(Display* display, Visual* vis
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image == nullptr) return nullptr;
     // Xlib frees the pixels with the picture, so they come from the C heap.
-    image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line),
-                                                 static_cast<std::size_t>(height)));
+    image->data = static_cast<char*>(
+        std::calloc(static_cast<std::size_t>(image->bytes_per_line), static_cast<std::size_t>(height)));
     if (image->data == nullptr) {
         XDestroyImage(image);
         return nullptr;

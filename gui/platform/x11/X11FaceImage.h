@@ -29,7 +29,9 @@ public:
     X11FaceImage& operator=(const X11FaceImage&) = delete;
 
 private:
-    X11FaceImage(XImage* image, const X11PixelFormat& format) : image_(image), format_(format) {}
+    X11FaceImage(XImage* image, const X11PixelFormat& format)
+        : image_(image),
+          format_(format) {}
 
     XImage* image_;
     X11PixelFormat format_;

@@ -11,7 +11,8 @@ namespace gui {
 
 class X11Platform : public Platform {
 public:
-    explicit X11Platform(ResourceSet resources) : pictures_(std::move(resources)) {}
+    explicit X11Platform(ResourceSet resources)
+        : pictures_(std::move(resources)) {}
 
     // X has no window classes.
     void registerWindowClass(void* instance) override { (void)instance; }

@@ -8,8 +8,8 @@
 namespace gui {
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | StructureNotifyMask;
 // An idle request returns even if events never stop coming.
 constexpr int kMaxEventsPerIdle = 1000;
 // X resource ids have 29 bits; a larger number (a pointer to memory, say)
@@ -61,7 +61,12 @@ std::unique_ptr<X11Window> X11Window::create(Display* display, Window parent, in
 
 X11Window::X11Window(Display* display, Window window, GC gc, std::unique_ptr<X11FaceImage> picture, int width,
                      int height, WindowEventSink& sink)
-    : display_(display), window_(window), gc_(gc), picture_(std::move(picture)), face_(width, height), sink_(sink) {}
+    : display_(display),
+      window_(window),
+      gc_(gc),
+      picture_(std::move(picture)),
+      face_(width, height),
+      sink_(sink) {}
 
 // A host may destroy its window before it closes the editor; ours went with
 // it then, and destroying it again would only earn an error.

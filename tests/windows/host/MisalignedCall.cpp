@@ -5,8 +5,8 @@
 // cdecl: (target, offset, four arguments passed on to the target). The stack
 // is aligned to 16, lowered by `offset`, and the four arguments are stored
 // below it, so the target starts with a stack the compiler would never make.
-extern "C" void callWithStackOffset(void* target, int offset, void* a, void* b, void* c, int d)
-    __asm__("orrelune_callWithStackOffset");
+extern "C" void callWithStackOffset(void* target, int offset, void* a, void* b, void* c,
+                                    int d) __asm__("orrelune_callWithStackOffset");
 
 __asm__(
     ".text\n"
@@ -31,8 +31,8 @@ __asm__(
     "  popl %ebp\n"
     "  ret\n");
 
-void processWithStackOffset(AEffectProcessProc process, int offset, AEffect* effect, float** inputs,
-                            float** outputs, VstInt32 frames) {
+void processWithStackOffset(AEffectProcessProc process, int offset, AEffect* effect, float** inputs, float** outputs,
+                            VstInt32 frames) {
     callWithStackOffset(reinterpret_cast<void*>(process), offset, effect, inputs, outputs, frames);
 }
 

@@ -9,6 +9,6 @@
 
 // Calls `process(effect, inputs, outputs, frames)` with the stack pointer
 // `offset` bytes (4, 8 or 12) past a 16-byte boundary at the call.
-void processWithStackOffset(AEffectProcessProc process, int offset, AEffect* effect, float** inputs,
-                            float** outputs, VstInt32 frames);
+void processWithStackOffset(AEffectProcessProc process, int offset, AEffect* effect, float** inputs, float** outputs,
+                            VstInt32 frames);
 #endif

@@ -21,7 +21,7 @@ TEST_F(ChunkTest, SavesTheSameBytesAsTheLinuxBuild) {
     std::string error;
     const reference::SavedState state = reference::saveEditedState(*library, error);
     ASSERT_EQ(state.bank.size(), 608u) << error;  // eight 76-byte program records
-    ASSERT_EQ(state.program.size(), 48u);          // twelve 32-bit values
+    ASSERT_EQ(state.program.size(), 48u);         // twelve 32-bit values
     EXPECT_EQ(state.bank, referenceChunk(reference::kBankChunkFile));
     EXPECT_EQ(state.program, referenceChunk(reference::kProgramChunkFile));
 }

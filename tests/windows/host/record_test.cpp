@@ -13,8 +13,8 @@ namespace {
 struct ProbeLog {
     static inline std::vector<vsthost::HostRequest> requests;
     static inline VstIntPtr versionAnswer = 2400;
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt) {
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt) {
         requests.push_back({effect, opcode, index, value, ptr, opt});
         return opcode == audioMasterVersion ? versionAnswer : 0;
     }
@@ -87,13 +87,9 @@ TEST_F(RecordTest, FieldsSitWhereThisPlatformsHostsReadThem) {
     };
     const Expected integers[] = {
         {{"magic", 0, 0}, 0x56737450},  // 'VstP'
-        {{"numPrograms", 20, 40}, 8},
-        {{"numParams", 24, 44}, 12},
-        {{"numInputs", 28, 48}, 0},
-        {{"numOutputs", 32, 52}, 2},
-        {{"flags", 36, 56}, 0x131},  // editor, replacing, program chunks, synth
-        {{"initialDelay", 48, 80}, 0},
-        {{"uniqueID", 72, 112}, 0x51564F52},  // 'QVOR'
+        {{"numPrograms", 20, 40}, 8},  {{"numParams", 24, 44}, 12},         {{"numInputs", 28, 48}, 0},
+        {{"numOutputs", 32, 52}, 2},   {{"flags", 36, 56}, 0x131},           // editor, replacing, program chunks, synth
+        {{"initialDelay", 48, 80}, 0}, {{"uniqueID", 72, 112}, 0x51564F52},  // 'QVOR'
         {{"version", 76, 116}, 1},
     };
     for (const Expected& expected : integers) {
@@ -106,8 +102,8 @@ TEST_F(RecordTest, FieldsSitWhereThisPlatformsHostsReadThem) {
     }();
     EXPECT_EQ(ioRatio, 1.0f);
 
-    const FieldAt entries[] = {{"dispatcher", 4, 8},         {"process", 8, 16},
-                               {"setParameter", 12, 24},     {"getParameter", 16, 32},
+    const FieldAt entries[] = {{"dispatcher", 4, 8},          {"process", 8, 16},
+                               {"setParameter", 12, 24},      {"getParameter", 16, 32},
                                {"processReplacing", 80, 120}, {"processDoubleReplacing", 84, 128}};
     for (const FieldAt& entry : entries) {
         EXPECT_TRUE(insideModule(pointerAt(record, entry))) << entry.name;

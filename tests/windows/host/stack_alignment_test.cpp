@@ -42,9 +42,8 @@ TEST_P(StackAlignmentTest, AudioIsTheSameOnAMisalignedStack) {
     auto misaligned = newInstance();
     ASSERT_TRUE(aligned && misaligned);
     const int offset = GetParam();
-    const auto expected = playNote(*aligned, [](AEffect* effect, float** outputs) {
-        effect->processReplacing(effect, nullptr, outputs, kBlock);
-    });
+    const auto expected = playNote(
+        *aligned, [](AEffect* effect, float** outputs) { effect->processReplacing(effect, nullptr, outputs, kBlock); });
     const auto played = playNote(*misaligned, [offset](AEffect* effect, float** outputs) {
         processWithStackOffset(effect->processReplacing, offset, effect, nullptr, outputs, kBlock);
     });
