@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11
+.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11 format format-check
 
 all: build
 
@@ -67,3 +67,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-win32 build-win64 build-win32-checks build-win64-checks
+
+# The house style is the .clang-format at the root: `make format` applies it,
+# `make format-check` (run by CI) fails on any file that does not follow it.
+FORMAT_FILES = git ls-files '*.cpp' '*.h'
+format: deps
+	$(FORMAT_FILES) | xargs clang-format -i
+
+format-check: deps
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror

@@ -8,6 +8,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
+  # The house style is checked with clang-format.
+  clang-format
   libgtest-dev libbenchmark-dev
   libsndfile1-dev
   # The Linux editor draws into the host's X11 window; its tests drive it
