@@ -60,21 +60,6 @@ int integerBits(OutputFormat format) {
     }
 }
 
-// libsndfile's virtual input and output, routed to the buffered file.
-sf_count_t virtualLength(void* file) { return static_cast<BufferedFile*>(file)->length(); }
-sf_count_t virtualSeek(sf_count_t offset, int whence, void* file) {
-    return static_cast<BufferedFile*>(file)->seek(offset, whence);
-}
-sf_count_t virtualRead(void* data, sf_count_t count, void* file) {
-    return static_cast<BufferedFile*>(file)->read(data, count);
-}
-sf_count_t virtualWrite(const void* data, sf_count_t count, void* file) {
-    return static_cast<BufferedFile*>(file)->write(data, count);
-}
-sf_count_t virtualTell(void* file) { return static_cast<BufferedFile*>(file)->tell(); }
-
-SF_VIRTUAL_IO bufferedFileIo{virtualLength, virtualSeek, virtualRead, virtualWrite, virtualTell};
-
 }  // namespace
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path, OutputFormat format, int channels,
@@ -82,6 +67,7 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
     std::string tempPath;
     const int fd = createTemporaryNextTo(path, tempPath, error);
     if (fd < 0) return nullptr;
+    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(path, tempPath));
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -90,21 +76,16 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
         error = path + ": " + outputFormatDescription(format) + " cannot hold " + std::to_string(channels) +
                 " channels at " + std::to_string(sampleRate) + " Hz";
         ::close(fd);
-        ::unlink(tempPath.c_str());
         return nullptr;
     }
-    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(std::make_unique<BufferedFile>(fd), path, tempPath));
-    writer->file_ = sf_open_virtual(&bufferedFileIo, SFM_WRITE, &info, writer->output_.get());
+    writer->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!writer->file_) {
         error = path + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";
+        ::close(fd);
         return nullptr;
     }
-    // Float samples beyond full scale clip instead of wrapping around, should
-    // any reach the library's own conversion.
-    sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     writer->channels_ = channels;
     writer->integerBits_ = integerBits(format);
-    writer->flac_ = format == OutputFormat::Flac16 || format == OutputFormat::Flac24;
     return writer;
 }
 
@@ -115,52 +96,48 @@ AudioFileWriter::~AudioFileWriter() {
 void AudioFileWriter::discard() {
     if (file_) sf_close(file_);
     file_ = nullptr;
-    output_.reset();
     ::unlink(tempPath_.c_str());
 }
 
-std::string AudioFileWriter::reason() const {
-    // A failed system call says more than the audio library's summary of it.
-    return output_->failure().empty() ? std::string(sf_strerror(file_)) : output_->failure();
+bool AudioFileWriter::write(const float* interleaved, int64_t frames, std::string& error) {
+    pending_.insert(pending_.end(), interleaved, interleaved + frames * channels_);
+    return pending_.size() < kBatchFrames * static_cast<std::size_t>(channels_) || writePending(error);
 }
 
-bool AudioFileWriter::write(const float* interleaved, int64_t frames, std::string& error) {
-    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+bool AudioFileWriter::writePending(std::string& error) {
+    const auto frames = static_cast<sf_count_t>(pending_.size() / static_cast<std::size_t>(channels_));
     bool written = false;
     if (integerBits_ == 0) {
-        written = sf_writef_float(file_, interleaved, frames) == frames;
-    } else if (flac_) {
-        if (integers_.size() < count) integers_.resize(count);
-        toTopAlignedIntegers(interleaved, count, integerBits_, integers_.data());
-        written = sf_writef_int(file_, integers_.data(), frames) == frames;
+        written = sf_writef_float(file_, pending_.data(), frames) == frames;
     } else {
-        // WAV data is the samples themselves, so they go in as they will be
-        // stored, without a second conversion inside the library.
-        const std::size_t bytes = count * static_cast<std::size_t>(integerBits_ / 8);
-        if (pcm_.size() < bytes) pcm_.resize(bytes);
-        toLittleEndianPcm(interleaved, count, integerBits_, pcm_.data());
-        written = sf_write_raw(file_, pcm_.data(), static_cast<sf_count_t>(bytes)) == static_cast<sf_count_t>(bytes);
+        // Converted here rather than by the library, so that every format
+        // rounds and clips the same way.
+        integers_.resize(pending_.size());
+        toTopAlignedIntegers(pending_.data(), pending_.size(), integerBits_, integers_.data());
+        written = sf_writef_int(file_, integers_.data(), frames) == frames;
     }
+    pending_.clear();
     if (!written) {
-        error = path_ + ": cannot write the audio (" + reason() + ")";
+        error = path_ + ": cannot write the audio (" + sf_strerror(file_) + ")";
         return false;
     }
     return true;
 }
 
 bool AudioFileWriter::commit(std::string& error) {
-    const int closed = sf_close(file_);
-    file_ = nullptr;
-    const bool kept = closed == 0 && output_->close();
-    fileSystemSeconds_ = output_->systemSeconds();
-    if (!kept) {
-        error = path_ + ": cannot finish the audio file (" +
-                (output_->failure().empty() ? std::string(sf_error_number(closed)) : output_->failure()) + ")";
+    if (!writePending(error)) {
         discard();
         committed_ = true;
         return false;
     }
+    const int closed = sf_close(file_);
+    file_ = nullptr;
     committed_ = true;
+    if (closed != 0) {
+        error = path_ + ": cannot finish the audio file (" + sf_error_number(closed) + ")";
+        ::unlink(tempPath_.c_str());
+        return false;
+    }
     return replaceWithTemporary(tempPath_, path_, error);
 }
 

@@ -8,7 +8,6 @@
 
 #include "tools/host/Plugin.h"
 #include "tools/render/AudioFileWriter.h"
-#include "tools/render/BackgroundWriter.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DefaultPlugin.h"
 #include "tools/render/EventSchedule.h"
@@ -132,19 +131,12 @@ private:
         ProgressBar progress(context_.err, context_.progressVisible && !line_.quiet, line_.sampleRate,
                              context_.stopFlag);
         const Clock::time_point start = Clock::now();
-        std::optional<RenderResult> result;
-        double finishSeconds = 0.0;
-        {
-            BackgroundWriter background(*writer, renderer_->outputChannels());
-            result = renderer_->run(*schedule_, background, &progress, error_);
-            progress.finish();
-            if (!result) return fail();
-            const Clock::time_point finishStart = Clock::now();
-            if (!background.finish(error_) || !writer->commit(error_)) return fail();
-            finishSeconds = secondsSince(finishStart);
-            writingThreadSeconds_ = background.busySeconds();
-            fileSystemSeconds_ = writer->fileSystemSeconds();
-        }
+        const std::optional<RenderResult> result = renderer_->run(*schedule_, *writer, &progress, error_);
+        progress.finish();
+        if (!result) return fail();
+        const Clock::time_point finishStart = Clock::now();
+        if (!writer->commit(error_)) return fail();
+        const double finishSeconds = secondsSince(finishStart);
         const double renderSeconds = secondsSince(start);
         if (!line_.quiet) printSummary(*result, format, renderSeconds);
         if (line_.stats) printStats(*result, renderSeconds, finishSeconds);
@@ -171,8 +163,7 @@ private:
     }
 
     // Where the time went, so the renderer's own share can be checked.
-    // Writing counts the time the render spent handing audio to the writing
-    // thread, then waiting for the last of it to reach the file.
+    // Writing counts converting and writing every block, then finishing the file.
     void printStats(const RenderResult& result, double renderSeconds, double finishSeconds) {
         const double writing = result.writingSeconds + finishSeconds;
         const double total = readingSeconds_ + renderSeconds;
@@ -182,9 +173,7 @@ private:
                      << ", scheduling events " << share(result.schedulingSeconds) << ", writing audio "
                      << share(writing) << ", total " << fixed(total, 3) << " s\n"
                      << "renderer's own share (reading, scheduling, writing): " << fixed(100.0 * own / total, 1)
-                     << "%\n"
-                     << "writing thread: busy " << fixed(writingThreadSeconds_, 3) << " s, of which "
-                     << fixed(fileSystemSeconds_, 3) << " s in the system's file writes\n";
+                     << "%\n";
     }
 
     const CommandLine& line_;
@@ -193,8 +182,6 @@ private:
     std::optional<EventSchedule> schedule_;
     std::string pluginPath_;
     double readingSeconds_ = 0.0;
-    double writingThreadSeconds_ = 0.0;
-    double fileSystemSeconds_ = 0.0;
     // Declared in the order they must be built; destroyed in reverse, so the
     // plug-in closes before its host and its library go.
     std::unique_ptr<vsthost::PluginLibrary> library_;
