@@ -3,10 +3,11 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <optional>
 
 #include "tools/render/FileBytes.h"
+#include "tools/render/OutputTarget.h"
 #include "tools/render/SampleConversion.h"
 
 namespace render {
@@ -60,14 +61,57 @@ int integerBits(OutputFormat format) {
     }
 }
 
+bool isFlac(OutputFormat format) { return format == OutputFormat::Flac16 || format == OutputFormat::Flac24; }
+
+void putLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The header of a WAV stream whose length is not known when it starts: both
+// sizes hold the largest value, which readers of pipes take as "until the
+// end of the data".
+std::vector<uint8_t> streamingWavHeader(OutputFormat format, int channels, int sampleRate) {
+    constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
+    constexpr uint16_t kPcm = 1;
+    constexpr uint16_t kIeeeFloat = 3;
+    const bool floating = format == OutputFormat::WavFloat;
+    const auto blockAlign = static_cast<uint32_t>(channels * bytesPerSample(format));
+    std::vector<uint8_t> bytes;
+    auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    tag("RIFF");
+    putLittleEndian(bytes, kUnknownSize, 4);
+    tag("WAVE");
+    tag("fmt ");
+    putLittleEndian(bytes, floating ? 18 : 16, 4);  // a float format carries an empty extension size
+    putLittleEndian(bytes, floating ? kIeeeFloat : kPcm, 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(channels), 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(sampleRate), 4);
+    putLittleEndian(bytes, static_cast<uint32_t>(sampleRate) * blockAlign, 4);
+    putLittleEndian(bytes, blockAlign, 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(8 * bytesPerSample(format)), 2);
+    if (floating) putLittleEndian(bytes, 0, 2);
+    tag("data");
+    putLittleEndian(bytes, kUnknownSize, 4);
+    return bytes;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path, OutputFormat format, int channels,
                                                          int sampleRate, int64_t mostFrames, std::string& error) {
-    std::string tempPath;
-    const int fd = createTemporaryNextTo(path, tempPath, error);
-    if (fd < 0) return nullptr;
-    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(path, tempPath));
+    const std::optional<OutputTarget> target = findOutputTarget(path, error);
+    if (!target) return nullptr;
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -75,18 +119,55 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
     if (!sf_format_check(&info)) {
         error = path + ": " + outputFormatDescription(format) + " cannot hold " + std::to_string(channels) +
                 " channels at " + std::to_string(sampleRate) + " Hz";
-        ::close(fd);
         return nullptr;
     }
-    writer->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!writer->file_) {
-        error = path + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";
-        ::close(fd);
-        return nullptr;
-    }
+    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(path));
     writer->channels_ = channels;
     writer->integerBits_ = integerBits(format);
-    return writer;
+    if (target->stream ? writer->openStream(*target, format, info, error) : writer->openFile(*target, info, error)) {
+        return writer;
+    }
+    return nullptr;
+}
+
+bool AudioFileWriter::openFile(const OutputTarget& target, SF_INFO& info, std::string& error) {
+    finalPath_ = target.path;
+    const int fd = createTemporaryNextTo(target.path, tempPath_, error);
+    if (fd < 0) return false;
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file_) {
+        error = path_ + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// A stream cannot be gone back over, so the library cannot fill in the
+// sizes at the end: the header goes first, with the sizes left open, and the
+// library writes the bare samples after it.
+bool AudioFileWriter::openStream(const OutputTarget& target, OutputFormat format, SF_INFO& info, std::string& error) {
+    if (isFlac(format)) {
+        error = path_ + ": FLAC cannot be written as a stream (to a pipe, a device or standard output); choose " +
+                "wav16, wav24 or wav32f with --format";
+        return false;
+    }
+    const int fd = openStreamTarget(target, error);
+    if (fd < 0) return false;
+    const bool owned = fd != STDOUT_FILENO;
+    if (!writeAll(fd, streamingWavHeader(format, info.channels, info.samplerate))) {
+        error = path_ + ": cannot write the audio (" + systemReason() + ")";
+        if (owned) ::close(fd);
+        return false;
+    }
+    info.format = SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, owned ? SF_TRUE : SF_FALSE);
+    if (!file_) {
+        error = path_ + ": cannot start the audio stream (" + sf_strerror(nullptr) + ")";
+        if (owned) ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -96,7 +177,7 @@ AudioFileWriter::~AudioFileWriter() {
 void AudioFileWriter::discard() {
     if (file_) sf_close(file_);
     file_ = nullptr;
-    ::unlink(tempPath_.c_str());
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 bool AudioFileWriter::write(const float* interleaved, int64_t frames, std::string& error) {
@@ -135,10 +216,10 @@ bool AudioFileWriter::commit(std::string& error) {
     committed_ = true;
     if (closed != 0) {
         error = path_ + ": cannot finish the audio file (" + sf_error_number(closed) + ")";
-        ::unlink(tempPath_.c_str());
+        if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
         return false;
     }
-    return replaceWithTemporary(tempPath_, path_, error);
+    return tempPath_.empty() || replaceWithTemporary(tempPath_, finalPath_, error);
 }
 
 }  // namespace render

@@ -1,6 +1,8 @@
 // Writes audio through libsndfile into a temporary file beside the target,
 // and renames it over the target only when everything has been written, so a
-// failed or interrupted render never leaves a half-written file behind.
+// failed or interrupted render never leaves a half-written file behind. A
+// pipe, a character device or standard output ("-") gets a WAV stream
+// instead, written straight through.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,10 @@
 
 #include "tools/render/AudioSink.h"
 #include "tools/render/OutputFormat.h"
+#include "tools/render/OutputTarget.h"
 
 struct sf_private_tag;
+struct SF_INFO;
 
 namespace render {
 
@@ -34,9 +38,10 @@ public:
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
 private:
-    AudioFileWriter(std::string path, std::string tempPath)
-        : path_(std::move(path)),
-          tempPath_(std::move(tempPath)) {}
+    explicit AudioFileWriter(std::string path)
+        : path_(std::move(path)) {}
+    bool openFile(const OutputTarget& target, SF_INFO& info, std::string& error);
+    bool openStream(const OutputTarget& target, OutputFormat format, SF_INFO& info, std::string& error);
     bool writePending(std::string& error);
     void discard();
 
@@ -49,8 +54,9 @@ private:
     int integerBits_ = 0;            // 16 or 24 for integer formats, 0 for float
     std::vector<float> pending_;     // interleaved samples not yet written
     std::vector<int32_t> integers_;  // the pending samples, converted
-    std::string path_;
-    std::string tempPath_;
+    std::string path_;               // as the user named it
+    std::string finalPath_;          // the file it leads to, links followed
+    std::string tempPath_;           // empty for a stream
     bool committed_ = false;
 };
 

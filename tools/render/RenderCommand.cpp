@@ -12,6 +12,7 @@
 #include "tools/render/DefaultPlugin.h"
 #include "tools/render/EventSchedule.h"
 #include "tools/render/MidiFileReader.h"
+#include "tools/render/OutputTarget.h"
 #include "tools/render/PluginListing.h"
 #include "tools/render/ProgressBar.h"
 #include "tools/render/RenderHost.h"
@@ -69,12 +70,13 @@ public:
           context_(context) {}
 
     int run() {
+        if (!choosePlugin() || !outputsSpareInputs()) return fail();
         const Clock::time_point start = Clock::now();
         if (line_.renders() && !readMidi()) return fail();
         readingSeconds_ = secondsSince(start);
         if (!loadPlugin() || !setUpSound()) return fail();
         if (line_.savePresetPath && !savePresetFile(*plugin_, *line_.savePresetPath, error_)) return fail();
-        if (line_.list) printPluginListing(*plugin_, pluginPath_, context_.out);
+        if (line_.list) printPluginListing(*plugin_, pluginPath_, report());
         if (!line_.renders()) return kExitSuccess;
         return render();
     }
@@ -93,7 +95,7 @@ private:
         return schedule_.has_value();
     }
 
-    bool loadPlugin() {
+    bool choosePlugin() {
         if (line_.pluginPath) {
             pluginPath_ = *line_.pluginPath;
         } else if (std::optional<std::string> found = findDefaultPlugin(error_)) {
@@ -101,6 +103,43 @@ private:
         } else {
             return false;
         }
+        return true;
+    }
+
+    // Checked before anything is read or written: an output that is one of
+    // the inputs (through a symbolic or a hard link too) would destroy it,
+    // and two outputs in one file would leave only the last.
+    bool outputsSpareInputs() {
+        std::vector<std::pair<std::string, std::string>> inputs;
+        if (line_.midiPath) inputs.emplace_back("the MIDI file", *line_.midiPath);
+        if (line_.sound.presetPath) inputs.emplace_back("the preset file", *line_.sound.presetPath);
+        inputs.emplace_back("the plug-in library", pluginPath_);
+        std::vector<std::string> outputs;
+        if (line_.outputPath) outputs.push_back(*line_.outputPath);
+        if (line_.savePresetPath) outputs.push_back(*line_.savePresetPath);
+        for (const std::string& output : outputs) {
+            for (const auto& [what, input] : inputs) {
+                if (sameExistingFile(output, input)) {
+                    error_ = output + ": is the same file as " + what + " " + input + "; an input is never overwritten";
+                    return false;
+                }
+            }
+        }
+        if (outputs.size() == 2 && sameExistingFile(outputs[0], outputs[1])) {
+            error_ = outputs[1] + ": is the same file as the audio output " + outputs[0];
+            return false;
+        }
+        return true;
+    }
+
+    // Standard output carries the audio when it is the output, so reports
+    // go to the error stream then.
+    std::ostream& report() const {
+        const bool audioOnStandardOutput = line_.outputPath == "-" || line_.savePresetPath == "-";
+        return audioOnStandardOutput ? context_.err : context_.out;
+    }
+
+    bool loadPlugin() {
         library_ = vsthost::PluginLibrary::open(pluginPath_, error_);
         if (!library_) return false;
         renderHost_ = std::make_unique<RenderHost>(host_);
@@ -159,7 +198,7 @@ private:
             line += "; the plug-in produced " + std::to_string(result.nonFiniteSamples) +
                     (one ? " sample that was not a number" : " samples that were not numbers") + ", written as silence";
         }
-        context_.out << line << "\n";
+        report() << line << "\n";
     }
 
     // Where the time went, so the renderer's own share can be checked.
@@ -169,11 +208,10 @@ private:
         const double total = readingSeconds_ + renderSeconds;
         const double own = readingSeconds_ + result.schedulingSeconds + writing;
         auto share = [total](double part) { return fixed(part, 3) + " s (" + fixed(100.0 * part / total, 1) + "%)"; };
-        context_.out << "time: plug-in " << share(result.pluginSeconds) << ", reading MIDI " << share(readingSeconds_)
-                     << ", scheduling events " << share(result.schedulingSeconds) << ", writing audio "
-                     << share(writing) << ", total " << fixed(total, 3) << " s\n"
-                     << "renderer's own share (reading, scheduling, writing): " << fixed(100.0 * own / total, 1)
-                     << "%\n";
+        report() << "time: plug-in " << share(result.pluginSeconds) << ", reading MIDI " << share(readingSeconds_)
+                 << ", scheduling events " << share(result.schedulingSeconds) << ", writing audio " << share(writing)
+                 << ", total " << fixed(total, 3) << " s\n"
+                 << "renderer's own share (reading, scheduling, writing): " << fixed(100.0 * own / total, 1) << "%\n";
     }
 
     const CommandLine& line_;
