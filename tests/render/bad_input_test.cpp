@@ -93,8 +93,9 @@ bool makeDeviceNode(RenderFixture& f, const std::string& name, mode_t kind, unsi
     return ::mknod(f.path(name).c_str(), kind | 0666, makedev(major, minor)) == 0;
 }
 
-constexpr unsigned kNullMajor = 1;  // the memory devices' null device
+constexpr unsigned kMemoryMajor = 1;  // the memory devices: null and full
 constexpr unsigned kNullMinor = 3;
+constexpr unsigned kFullMinor = 7;  // the device that is always full
 constexpr unsigned kLoopMajor = 7;  // a loop block device never set up
 constexpr unsigned kUnusedLoopMinor = 250;
 
@@ -279,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "{}/out.wav: is a block device; output goes only to files, pipes, character devices or standard "
                  "output (-)"},
+        BadInput{"OutputDeviceIsFull",
+                 [](RenderFixture& f) {
+                     std::vector<std::string> arguments = renderWith(f, {});
+                     if (!makeDeviceNode(f, "out.wav", S_IFCHR, kMemoryMajor, kFullMinor)) {
+                         return std::vector<std::string>{};
+                     }
+                     return arguments;
+                 },
+                 "{}/out.wav: cannot write the audio (No space left on device)"},
         BadInput{"FlacIntoAPipe",
                  [](RenderFixture& f) {
                      std::vector<std::string> arguments = renderWith(f, {"--format", "flac24"});
@@ -364,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutputPlaceTest,
     ::testing::Values(OutputPlace{"CharacterDevice",
                                   [](RenderFixture& f) {
-                                      return makeDeviceNode(f, "out.wav", S_IFCHR, kNullMajor, kNullMinor);
+                                      return makeDeviceNode(f, "out.wav", S_IFCHR, kMemoryMajor, kNullMinor);
                                   },
                                   [](RenderFixture& f) { EXPECT_EQ(typeOf(f, "out.wav"), file_type::character); }},
                       OutputPlace{"SymbolicLink",
