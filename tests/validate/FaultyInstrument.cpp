@@ -27,6 +27,7 @@
 //   FAULT_HALF_OF_LONG_BLOCKS        blocks above 4096 frames half unwritten
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,11 @@ public:
     }
 
     void setParameter(VstInt32 index, float value) override {
-        if (index >= 0 && index < kParams) parameters_[index] = value;
+        if (index >= 0 && index < kParams) parameters_[index].store(value, std::memory_order_relaxed);
     }
-    float getParameter(VstInt32 index) override { return index >= 0 && index < kParams ? parameters_[index] : 0.0f; }
+    float getParameter(VstInt32 index) override {
+        return index >= 0 && index < kParams ? parameters_[index].load(std::memory_order_relaxed) : 0.0f;
+    }
     void getParameterName(VstInt32 index, char* text) override {
 #ifdef FAULT_LONG_PARAMETER_NAME
         (void)index;
@@ -108,14 +111,16 @@ public:
         *data = nullptr;
         return 0;
 #else
-        *data = parameters_;
-        return sizeof parameters_;
+        for (VstInt32 i = 0; i < kParams; ++i) chunk_[i] = getParameter(i);
+        *data = chunk_;
+        return sizeof chunk_;
 #endif
     }
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool) override {
-        if (!data || byteSize != static_cast<VstInt32>(sizeof parameters_)) return 0;
+        if (!data || byteSize != static_cast<VstInt32>(sizeof chunk_)) return 0;
 #ifndef FAULT_CHUNK_DOES_NOT_RESTORE
-        std::memcpy(parameters_, data, sizeof parameters_);
+        std::memcpy(chunk_, data, sizeof chunk_);
+        for (VstInt32 i = 0; i < kParams; ++i) setParameter(i, chunk_[i]);
 #endif
         return 1;
     }
@@ -166,9 +171,9 @@ public:
 #ifdef FAULT_HALF_OF_LONG_BLOCKS
         if (sampleFrames > 4096) sampleFrames /= 2;
 #endif
-        const float gain = 0.5f + 0.5f * parameters_[1];
+        const float gain = 0.5f + 0.5f * getParameter(1);
 #ifdef FAULT_NAN_FROM_PLAYABLE_VALUE
-        const float colour = parameters_[0] > 0.9f ? std::nanf("") : 1.0f;
+        const float colour = getParameter(0) > 0.9f ? std::nanf("") : 1.0f;
 #else
         const float colour = 1.0f;
 #endif
@@ -201,7 +206,9 @@ private:
         }
     }
 
-    float parameters_[kParams] = {};
+    // Written by the user-interface thread while the audio thread reads them.
+    std::atomic<float> parameters_[kParams] = {};
+    float chunk_[kParams] = {};
     Pending pending_[kMostPending] = {};
     int pendingCount_ = 0;
     bool held_ = false;
