@@ -106,7 +106,8 @@ void PianoEffect::resume() {
     // A second resume without a suspend replaces the buffers, so they always
     // follow the block size announced last.
     suspend();
-    const VstInt32 frames = std::max<VstInt32>(blockSize, 1);
+    const VstInt32 frames =
+        blockSize < 1 ? kFallbackScratchFrames : std::min<VstInt32>(blockSize, kLargestScratchFrames);
     const std::size_t floats = 2 * static_cast<std::size_t>(frames);
     scratchA.reset(new (std::nothrow) float[floats]());
     scratchB.reset(new (std::nothrow) float[floats]());

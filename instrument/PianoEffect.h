@@ -17,6 +17,13 @@ public:
     static constexpr VstInt32 kNumParams = 12;
     static constexpr VstInt32 kUniqueId = fourCharCode('Q', 'V', 'O', 'R');
     static constexpr VstInt32 kVendorVersion = 1000;
+    // The most frames the scratch buffers are sized for, however large a
+    // block size the host announces (192 KiB each); longer blocks are
+    // rendered in pieces of this length.
+    static constexpr VstInt32 kLargestScratchFrames = 16384;
+    // A block size of zero or below announces nothing usable; the scratch
+    // buffers then take the size an instance starts with.
+    static constexpr VstInt32 kFallbackScratchFrames = 1024;
 
     explicit PianoEffect(audioMasterCallback audioMaster);
     ~PianoEffect() override;

@@ -34,7 +34,8 @@ trap stop_xvfb EXIT
 # its last client leaves turns away whoever connects meanwhile.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
+# Up to a minute: a busy machine can take a while to start a server.
+for _ in $(seq 1 600); do
   [ -s "$workdir/display" ] && break
   if ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "x11-checks.sh: Xvfb did not start:" >&2
@@ -44,7 +45,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 if [ ! -s "$workdir/display" ]; then
-  echo "x11-checks.sh: Xvfb gave no display number within 10 seconds" >&2
+  echo "x11-checks.sh: Xvfb gave no display number within a minute" >&2
   exit 1
 fi
 display=":$(tr -d '[:space:]' < "$workdir/display")"

@@ -1,4 +1,5 @@
 // Playing the instrument through the record: resume, events, audio blocks.
+#include <climits>
 #include <cmath>
 
 #include "tests/instrument/OrreluneFixture.h"
@@ -122,6 +123,38 @@ TEST_F(AudioTest, BlocksLongerThanAnnouncedRenderLikeAnnouncedOnes) {
     EXPECT_EQ(a, c);
     EXPECT_EQ(b, d);
     EXPECT_GT(energy(a), 0.0);
+}
+
+// Whatever block size the host announced, even one no buffer could hold,
+// blocks of every length sound exactly as after a sane announcement.
+TEST_F(AudioTest, AbsurdBlockSizesSoundLikeASaneOne) {
+    const VstInt32 blocks[] = {512, 40000, 1, 4096};
+    auto play = [&blocks](vsthost::Plugin& instance, VstInt32 announced) {
+        instance.setSampleRate(44100.0f);
+        instance.setBlockSize(announced);
+        instance.resume();
+        vsthost::EventList events;
+        events.addMidi(3, 0x90, 60, 100);
+        events.addMidi(300, 0x90, 67, 90);
+        std::vector<float> all;
+        for (VstInt32 frames : blocks) {
+            std::vector<float> left(static_cast<std::size_t>(frames), 7.0f), right = left;
+            float* outputs[2] = {left.data(), right.data()};
+            instance.sendEvents(events);
+            events.clear();
+            instance.processReplacing(nullptr, outputs, frames);
+            all.insert(all.end(), left.begin(), left.end());
+            all.insert(all.end(), right.begin(), right.end());
+        }
+        return all;
+    };
+    auto sane = newInstance();
+    const std::vector<float> expected = play(*sane, 1024);
+    EXPECT_GT(energy(expected), 0.0);
+    for (VstInt32 announced : {INT32_MAX, -1, 0, INT32_MIN}) {
+        auto instance = newInstance();
+        EXPECT_EQ(play(*instance, announced), expected) << "block size " << announced;
+    }
 }
 
 TEST_F(AudioTest, CallsOutsideTheProtocolStaySafe) {

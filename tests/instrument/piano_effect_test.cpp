@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -47,6 +48,24 @@ TEST_F(PianoEffectTest, ScratchBuffersFollowResumeAndSuspend) {
     dispatch(effMainsChanged, 0, 0);
     dispatch(effMainsChanged, 0, 0);
     EXPECT_EQ(effect.scratchFrames(), 0);
+}
+
+TEST_F(PianoEffectTest, AbsurdBlockSizesGiveScratchBuffersOfASaneSize) {
+    const struct {
+        VstIntPtr announced;
+        VstInt32 scratch;
+    } cases[] = {{INT32_MAX, PianoEffect::kLargestScratchFrames},
+                 {PianoEffect::kLargestScratchFrames + 1, PianoEffect::kLargestScratchFrames},
+                 {0, PianoEffect::kFallbackScratchFrames},
+                 {-1, PianoEffect::kFallbackScratchFrames},
+                 {INT32_MIN, PianoEffect::kFallbackScratchFrames},
+                 {1, 1}};
+    for (const auto& c : cases) {
+        dispatch(effSetBlockSize, 0, c.announced);
+        dispatch(effMainsChanged, 0, 1);
+        EXPECT_EQ(effect.scratchFrames(), c.scratch) << c.announced;
+        EXPECT_EQ(effect.getBlockSize(), static_cast<VstInt32>(c.announced));  // the host's value stays as told
+    }
 }
 
 TEST_F(PianoEffectTest, SampleRateReachesVoicesAndChorus) {

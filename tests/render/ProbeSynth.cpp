@@ -4,8 +4,11 @@
 // falls away linearly after its note-off. Keys 0 and 1 make a NaN on the left
 // and an infinity on the right, as a broken plug-in would. Built in three variants: programs as
 // chunks (the default), programs as parameter lists, and as an effect.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -118,6 +121,7 @@ public:
     }
 
     void processReplacing(float**, float** outputs, VstInt32 frames) override {
+        holdWhileTheTestAsks();
         record(kProbeProcessCall, frames);
         askHost();
         ++probeLog.processCalls;
@@ -131,6 +135,16 @@ public:
     }
 
 private:
+    // With PROBE_HOLD_UNTIL naming a file, the first block waits until that
+    // file exists, so that a test can act while a render is surely under way.
+    static void holdWhileTheTestAsks() {
+        static bool held = false;
+        const char* until = std::getenv("PROBE_HOLD_UNTIL");
+        if (held || !until) return;
+        held = true;
+        while (::access(until, F_OK) != 0) ::usleep(1000);
+    }
+
     struct Pending {
         VstInt32 frame;
         uint8_t note;

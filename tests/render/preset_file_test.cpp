@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -161,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPreset{"CutInHeader", [](auto& b) { b.resize(20); }, "ends inside its preset header"},
                       BadPreset{"CutShort", [](auto& b) { b.resize(b.size() - 1); },
                                 "announces 276 bytes but only 275"},
+                      BadPreset{"HugeSize", [](auto& b) { std::fill_n(b.begin() + 4, 4, 0xFF); },
+                                "announces 4294967303 bytes but only 276"},
                       BadPreset{"UnknownType", [](auto& b) { b[8] = 'Q'; }, "unknown preset type 'QxBk'"},
                       BadPreset{"WrongProgramType", [](auto& b) { b[156 + 9] = 'P'; }, "program 0 of the bank: 'FPCk'"},
                       BadPreset{"NegativeCount", [](auto& b) { b[24] = 0xFF; }, "the bank announces -"},
@@ -174,6 +177,9 @@ TEST(PresetFile, ChunkLargerThanTheFileIsRefused) {
     std::string error;
     EXPECT_FALSE(parse(bytes, error));
     EXPECT_EQ(error, "the chunk claims 200 bytes but only 5 follow");
+    std::fill_n(bytes.begin() + 156, 4, 0xFF);
+    EXPECT_FALSE(parse(bytes, error));
+    EXPECT_EQ(error, "the chunk claims 4294967295 bytes but only 5 follow");
 }
 
 TEST(PresetFile, DamagedFilesAreReadOrRefusedWithAMessage) {

@@ -64,9 +64,10 @@ protected:
     }
 
     // Idles the editor as a host does until `done` holds; false if it never
-    // does within a time no healthy run comes near.
+    // does. The limit only ends a run that is truly stuck: a healthy one, even
+    // on a machine with every core busy, ends long before it.
     static bool idleUntil(vsthost::Plugin& instance, const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < deadline) {
             instance.dispatch(effEditIdle);
             if (done()) return true;

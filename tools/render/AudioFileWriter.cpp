@@ -3,10 +3,11 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <optional>
 
 #include "tools/render/FileBytes.h"
+#include "tools/render/OutputTarget.h"
 #include "tools/render/SampleConversion.h"
 
 namespace render {
@@ -60,28 +61,57 @@ int integerBits(OutputFormat format) {
     }
 }
 
-// libsndfile's virtual input and output, routed to the buffered file.
-sf_count_t virtualLength(void* file) { return static_cast<BufferedFile*>(file)->length(); }
-sf_count_t virtualSeek(sf_count_t offset, int whence, void* file) {
-    return static_cast<BufferedFile*>(file)->seek(offset, whence);
-}
-sf_count_t virtualRead(void* data, sf_count_t count, void* file) {
-    return static_cast<BufferedFile*>(file)->read(data, count);
-}
-sf_count_t virtualWrite(const void* data, sf_count_t count, void* file) {
-    return static_cast<BufferedFile*>(file)->write(data, count);
-}
-sf_count_t virtualTell(void* file) { return static_cast<BufferedFile*>(file)->tell(); }
+bool isFlac(OutputFormat format) { return format == OutputFormat::Flac16 || format == OutputFormat::Flac24; }
 
-SF_VIRTUAL_IO bufferedFileIo{virtualLength, virtualSeek, virtualRead, virtualWrite, virtualTell};
+void putLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The header of a WAV stream whose length is not known when it starts: both
+// sizes hold the largest value, which readers of pipes take as "until the
+// end of the data".
+std::vector<uint8_t> streamingWavHeader(OutputFormat format, int channels, int sampleRate) {
+    constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
+    constexpr uint16_t kPcm = 1;
+    constexpr uint16_t kIeeeFloat = 3;
+    const bool floating = format == OutputFormat::WavFloat;
+    const auto blockAlign = static_cast<uint32_t>(channels * bytesPerSample(format));
+    std::vector<uint8_t> bytes;
+    auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    tag("RIFF");
+    putLittleEndian(bytes, kUnknownSize, 4);
+    tag("WAVE");
+    tag("fmt ");
+    putLittleEndian(bytes, floating ? 18 : 16, 4);  // a float format carries an empty extension size
+    putLittleEndian(bytes, floating ? kIeeeFloat : kPcm, 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(channels), 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(sampleRate), 4);
+    putLittleEndian(bytes, static_cast<uint32_t>(sampleRate) * blockAlign, 4);
+    putLittleEndian(bytes, blockAlign, 2);
+    putLittleEndian(bytes, static_cast<uint32_t>(8 * bytesPerSample(format)), 2);
+    if (floating) putLittleEndian(bytes, 0, 2);
+    tag("data");
+    putLittleEndian(bytes, kUnknownSize, 4);
+    return bytes;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
 
 }  // namespace
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path, OutputFormat format, int channels,
                                                          int sampleRate, int64_t mostFrames, std::string& error) {
-    std::string tempPath;
-    const int fd = createTemporaryNextTo(path, tempPath, error);
-    if (fd < 0) return nullptr;
+    const std::optional<OutputTarget> target = findOutputTarget(path, error);
+    if (!target) return nullptr;
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -89,23 +119,55 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::string& path
     if (!sf_format_check(&info)) {
         error = path + ": " + outputFormatDescription(format) + " cannot hold " + std::to_string(channels) +
                 " channels at " + std::to_string(sampleRate) + " Hz";
-        ::close(fd);
-        ::unlink(tempPath.c_str());
         return nullptr;
     }
-    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(std::make_unique<BufferedFile>(fd), path, tempPath));
-    writer->file_ = sf_open_virtual(&bufferedFileIo, SFM_WRITE, &info, writer->output_.get());
-    if (!writer->file_) {
-        error = path + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";
-        return nullptr;
-    }
-    // Float samples beyond full scale clip instead of wrapping around, should
-    // any reach the library's own conversion.
-    sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter(path));
     writer->channels_ = channels;
     writer->integerBits_ = integerBits(format);
-    writer->flac_ = format == OutputFormat::Flac16 || format == OutputFormat::Flac24;
-    return writer;
+    if (target->stream ? writer->openStream(*target, format, info, error) : writer->openFile(*target, info, error)) {
+        return writer;
+    }
+    return nullptr;
+}
+
+bool AudioFileWriter::openFile(const OutputTarget& target, SF_INFO& info, std::string& error) {
+    finalPath_ = target.path;
+    const int fd = createTemporaryNextTo(target.path, tempPath_, error);
+    if (fd < 0) return false;
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!file_) {
+        error = path_ + ": cannot start the audio file (" + sf_strerror(nullptr) + ")";
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// A stream cannot be gone back over, so the library cannot fill in the
+// sizes at the end: the header goes first, with the sizes left open, and the
+// library writes the bare samples after it.
+bool AudioFileWriter::openStream(const OutputTarget& target, OutputFormat format, SF_INFO& info, std::string& error) {
+    if (isFlac(format)) {
+        error = path_ + ": FLAC cannot be written as a stream (to a pipe, a device or standard output); choose " +
+                "wav16, wav24 or wav32f with --format";
+        return false;
+    }
+    const int fd = openStreamTarget(target, error);
+    if (fd < 0) return false;
+    const bool owned = fd != STDOUT_FILENO;
+    if (!writeAll(fd, streamingWavHeader(format, info.channels, info.samplerate))) {
+        error = path_ + ": cannot write the audio (" + systemReason() + ")";
+        if (owned) ::close(fd);
+        return false;
+    }
+    info.format = SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, owned ? SF_TRUE : SF_FALSE);
+    if (!file_) {
+        error = path_ + ": cannot start the audio stream (" + sf_strerror(nullptr) + ")";
+        if (owned) ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 AudioFileWriter::~AudioFileWriter() {
@@ -115,53 +177,49 @@ AudioFileWriter::~AudioFileWriter() {
 void AudioFileWriter::discard() {
     if (file_) sf_close(file_);
     file_ = nullptr;
-    output_.reset();
-    ::unlink(tempPath_.c_str());
-}
-
-std::string AudioFileWriter::reason() const {
-    // A failed system call says more than the audio library's summary of it.
-    return output_->failure().empty() ? std::string(sf_strerror(file_)) : output_->failure();
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 bool AudioFileWriter::write(const float* interleaved, int64_t frames, std::string& error) {
-    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
+    pending_.insert(pending_.end(), interleaved, interleaved + frames * channels_);
+    return pending_.size() < kBatchFrames * static_cast<std::size_t>(channels_) || writePending(error);
+}
+
+bool AudioFileWriter::writePending(std::string& error) {
+    const auto frames = static_cast<sf_count_t>(pending_.size() / static_cast<std::size_t>(channels_));
     bool written = false;
     if (integerBits_ == 0) {
-        written = sf_writef_float(file_, interleaved, frames) == frames;
-    } else if (flac_) {
-        if (integers_.size() < count) integers_.resize(count);
-        toTopAlignedIntegers(interleaved, count, integerBits_, integers_.data());
-        written = sf_writef_int(file_, integers_.data(), frames) == frames;
+        written = sf_writef_float(file_, pending_.data(), frames) == frames;
     } else {
-        // WAV data is the samples themselves, so they go in as they will be
-        // stored, without a second conversion inside the library.
-        const std::size_t bytes = count * static_cast<std::size_t>(integerBits_ / 8);
-        if (pcm_.size() < bytes) pcm_.resize(bytes);
-        toLittleEndianPcm(interleaved, count, integerBits_, pcm_.data());
-        written = sf_write_raw(file_, pcm_.data(), static_cast<sf_count_t>(bytes)) == static_cast<sf_count_t>(bytes);
+        // Converted here rather than by the library, so that every format
+        // rounds and clips the same way.
+        integers_.resize(pending_.size());
+        toTopAlignedIntegers(pending_.data(), pending_.size(), integerBits_, integers_.data());
+        written = sf_writef_int(file_, integers_.data(), frames) == frames;
     }
+    pending_.clear();
     if (!written) {
-        error = path_ + ": cannot write the audio (" + reason() + ")";
+        error = path_ + ": cannot write the audio (" + sf_strerror(file_) + ")";
         return false;
     }
     return true;
 }
 
 bool AudioFileWriter::commit(std::string& error) {
-    const int closed = sf_close(file_);
-    file_ = nullptr;
-    const bool kept = closed == 0 && output_->close();
-    fileSystemSeconds_ = output_->systemSeconds();
-    if (!kept) {
-        error = path_ + ": cannot finish the audio file (" +
-                (output_->failure().empty() ? std::string(sf_error_number(closed)) : output_->failure()) + ")";
+    if (!writePending(error)) {
         discard();
         committed_ = true;
         return false;
     }
+    const int closed = sf_close(file_);
+    file_ = nullptr;
     committed_ = true;
-    return replaceWithTemporary(tempPath_, path_, error);
+    if (closed != 0) {
+        error = path_ + ": cannot finish the audio file (" + sf_error_number(closed) + ")";
+        if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+        return false;
+    }
+    return tempPath_.empty() || replaceWithTemporary(tempPath_, finalPath_, error);
 }
 
 }  // namespace render

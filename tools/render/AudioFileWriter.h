@@ -1,17 +1,21 @@
 // Writes audio through libsndfile into a temporary file beside the target,
 // and renames it over the target only when everything has been written, so a
-// failed or interrupted render never leaves a half-written file behind.
+// failed or interrupted render never leaves a half-written file behind. A
+// pipe, a character device or standard output ("-") gets a WAV stream
+// instead, written straight through.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/render/AudioSink.h"
-#include "tools/render/BufferedFile.h"
 #include "tools/render/OutputFormat.h"
+#include "tools/render/OutputTarget.h"
 
 struct sf_private_tag;
+struct SF_INFO;
 
 namespace render {
 
@@ -29,31 +33,31 @@ public:
     bool commit(std::string& error);
 
     const std::string& path() const { return path_; }
-    // Time spent in the system's file writes, for the timing report.
-    double fileSystemSeconds() const { return fileSystemSeconds_; }
 
     AudioFileWriter(const AudioFileWriter&) = delete;
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
 private:
-    AudioFileWriter(std::unique_ptr<BufferedFile> output, std::string path, std::string tempPath)
-        : output_(std::move(output)),
-          path_(std::move(path)),
-          tempPath_(std::move(tempPath)) {}
+    explicit AudioFileWriter(std::string path)
+        : path_(std::move(path)) {}
+    bool openFile(const OutputTarget& target, SF_INFO& info, std::string& error);
+    bool openStream(const OutputTarget& target, OutputFormat format, SF_INFO& info, std::string& error);
+    bool writePending(std::string& error);
     void discard();
-    std::string reason() const;
 
-    std::unique_ptr<BufferedFile> output_;
+    // libsndfile hands every call straight to the system; gathering blocks
+    // into runs of about a second keeps the system calls few.
+    static constexpr std::size_t kBatchFrames = 32768;
+
     sf_private_tag* file_ = nullptr;
     int channels_ = 0;
-    int integerBits_ = 0;  // 16 or 24 for integer formats, 0 for float
-    bool flac_ = false;
-    std::vector<int32_t> integers_;  // samples converted for FLAC
-    std::vector<uint8_t> pcm_;       // samples converted for WAV
-    std::string path_;
-    std::string tempPath_;
+    int integerBits_ = 0;            // 16 or 24 for integer formats, 0 for float
+    std::vector<float> pending_;     // interleaved samples not yet written
+    std::vector<int32_t> integers_;  // the pending samples, converted
+    std::string path_;               // as the user named it
+    std::string finalPath_;          // the file it leads to, links followed
+    std::string tempPath_;           // empty for a stream
     bool committed_ = false;
-    double fileSystemSeconds_ = 0.0;
 };
 
 }  // namespace render

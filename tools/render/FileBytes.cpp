@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/render/OutputTarget.h"
+
 namespace render {
 
 namespace {
@@ -49,6 +51,18 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// A file that replaces another keeps its permission bits and, where we may
+// give it away, its owner, as if it had been written in place.
+void keepPermissionsOf(const std::string& target, int fd) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    // Only the superuser may give the file to another owner; for anyone else
+    // it stays theirs, as a file they rewrote in place would.
+    const int given = ::fchown(fd, info.st_uid, info.st_gid);
+    (void)given;
+    ::fchmod(fd, info.st_mode & 0777);
+}
+
 }  // namespace
 
 std::string systemReason() { return std::strerror(errno); }
@@ -82,18 +96,16 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::string& path, std::
 
 int createTemporaryNextTo(const std::string& target, std::string& tempPath, std::string& error) {
     static std::atomic<unsigned> counter{0};
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = target + ": is a folder, not a file name";
-        return -1;
-    }
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // A hidden name in the same folder, so the final rename stays on one file system.
         tempPath = folder + "/." + nameOf(target) + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
                    ".part";
         const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            keepPermissionsOf(target, fd);
+            return fd;
+        }
         if (errno != EEXIST) {
             error = target + ": cannot write in " + folder + " (" + systemReason() + ")";
             return -1;
@@ -113,8 +125,18 @@ bool replaceWithTemporary(const std::string& tempPath, const std::string& target
 }
 
 bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::optional<OutputTarget> target = findOutputTarget(path, error);
+    if (!target) return false;
+    if (target->stream) {
+        const int fd = openStreamTarget(*target, error);
+        if (fd < 0) return false;
+        const bool written = writeAll(fd, bytes);
+        if (!written) error = path + ": cannot write (" + systemReason() + ")";
+        if (fd != STDOUT_FILENO) ::close(fd);
+        return written;
+    }
     std::string tempPath;
-    const int fd = createTemporaryNextTo(path, tempPath, error);
+    const int fd = createTemporaryNextTo(target->path, tempPath, error);
     if (fd < 0) return false;
     const bool written = writeAll(fd, bytes);
     const std::string reason = written ? std::string() : systemReason();
@@ -123,7 +145,7 @@ bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
         ::unlink(tempPath.c_str());
         return false;
     }
-    return replaceWithTemporary(tempPath, path, error);
+    return replaceWithTemporary(tempPath, target->path, error);
 }
 
 }  // namespace render

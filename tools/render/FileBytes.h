@@ -14,11 +14,14 @@ namespace render {
 std::optional<std::vector<uint8_t>> readFileBytes(const std::string& path, std::string& error);
 
 // Writes `bytes` to a temporary file in the target's folder and renames it
-// over `path`. Returns false with `error` set when any step fails.
+// over `path` (over the file it links to, for a symbolic link); a pipe or a
+// character device is written straight through instead. Returns false with
+// `error` set when any step fails.
 bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // A new, empty file next to `target` that no other process uses, opened for
-// writing with the permissions an ordinary new file gets. Returns its file
+// writing with the permissions of the file it will replace, or those an
+// ordinary new file gets. Returns its file
 // descriptor and sets `tempPath`, or -1 with `error` set.
 int createTemporaryNextTo(const std::string& target, std::string& tempPath, std::string& error);
 

@@ -98,7 +98,9 @@ struct CommonHeader {
 
 bool readCommonHeader(PresetReader& reader, CommonHeader& header, std::size_t available, std::string& error) {
     const int32_t magic = reader.int32();
-    const int32_t byteSize = reader.int32();
+    // Sizes are counted unsigned, so that a huge size is reported as itself
+    // and not as a small or negative number.
+    const auto byteSize = static_cast<uint32_t>(reader.int32());
     header = {reader.int32(), reader.int32(), reader.int32(), reader.int32(), reader.int32()};
     if (magic != kChunkMagic) {
         error = "not a preset file (it does not begin with 'CcnK')";
@@ -108,8 +110,8 @@ bool readCommonHeader(PresetReader& reader, CommonHeader& header, std::size_t av
         error = "the file ends inside its preset header";
         return false;
     }
-    if (byteSize < 0 || static_cast<std::size_t>(byteSize) + 8 > available) {
-        error = "the header announces " + std::to_string(byteSize + 8) + " bytes but only " +
+    if (uint64_t{byteSize} + 8 > available) {
+        error = "the header announces " + std::to_string(uint64_t{byteSize} + 8) + " bytes but only " +
                 std::to_string(available) + " are there";
         return false;
     }
@@ -127,8 +129,8 @@ bool readValues(PresetReader& reader, int32_t count, ProgramPreset& program, std
 }
 
 bool readChunk(PresetReader& reader, PresetFile& preset, std::string& error) {
-    const int32_t size = reader.int32();
-    if (reader.truncated() || size < 0 || static_cast<std::size_t>(size) > reader.remaining()) {
+    const auto size = static_cast<uint32_t>(reader.int32());
+    if (reader.truncated() || size > reader.remaining()) {
         error = "the chunk claims " + std::to_string(size) + " bytes but only " + std::to_string(reader.remaining()) +
                 " follow";
         return false;

@@ -8,11 +8,11 @@
 
 #include "tools/host/Plugin.h"
 #include "tools/render/AudioFileWriter.h"
-#include "tools/render/BackgroundWriter.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DefaultPlugin.h"
 #include "tools/render/EventSchedule.h"
 #include "tools/render/MidiFileReader.h"
+#include "tools/render/OutputTarget.h"
 #include "tools/render/PluginListing.h"
 #include "tools/render/ProgressBar.h"
 #include "tools/render/RenderHost.h"
@@ -70,12 +70,13 @@ public:
           context_(context) {}
 
     int run() {
+        if (!choosePlugin() || !outputsSpareInputs()) return fail();
         const Clock::time_point start = Clock::now();
         if (line_.renders() && !readMidi()) return fail();
         readingSeconds_ = secondsSince(start);
         if (!loadPlugin() || !setUpSound()) return fail();
         if (line_.savePresetPath && !savePresetFile(*plugin_, *line_.savePresetPath, error_)) return fail();
-        if (line_.list) printPluginListing(*plugin_, pluginPath_, context_.out);
+        if (line_.list) printPluginListing(*plugin_, pluginPath_, report());
         if (!line_.renders()) return kExitSuccess;
         return render();
     }
@@ -94,7 +95,7 @@ private:
         return schedule_.has_value();
     }
 
-    bool loadPlugin() {
+    bool choosePlugin() {
         if (line_.pluginPath) {
             pluginPath_ = *line_.pluginPath;
         } else if (std::optional<std::string> found = findDefaultPlugin(error_)) {
@@ -102,6 +103,43 @@ private:
         } else {
             return false;
         }
+        return true;
+    }
+
+    // Checked before anything is read or written: an output that is one of
+    // the inputs (through a symbolic or a hard link too) would destroy it,
+    // and two outputs in one file would leave only the last.
+    bool outputsSpareInputs() {
+        std::vector<std::pair<std::string, std::string>> inputs;
+        if (line_.midiPath) inputs.emplace_back("the MIDI file", *line_.midiPath);
+        if (line_.sound.presetPath) inputs.emplace_back("the preset file", *line_.sound.presetPath);
+        inputs.emplace_back("the plug-in library", pluginPath_);
+        std::vector<std::string> outputs;
+        if (line_.outputPath) outputs.push_back(*line_.outputPath);
+        if (line_.savePresetPath) outputs.push_back(*line_.savePresetPath);
+        for (const std::string& output : outputs) {
+            for (const auto& [what, input] : inputs) {
+                if (sameExistingFile(output, input)) {
+                    error_ = output + ": is the same file as " + what + " " + input + "; an input is never overwritten";
+                    return false;
+                }
+            }
+        }
+        if (outputs.size() == 2 && sameExistingFile(outputs[0], outputs[1])) {
+            error_ = outputs[1] + ": is the same file as the audio output " + outputs[0];
+            return false;
+        }
+        return true;
+    }
+
+    // Standard output carries the audio when it is the output, so reports
+    // go to the error stream then.
+    std::ostream& report() const {
+        const bool audioOnStandardOutput = line_.outputPath == "-" || line_.savePresetPath == "-";
+        return audioOnStandardOutput ? context_.err : context_.out;
+    }
+
+    bool loadPlugin() {
         library_ = vsthost::PluginLibrary::open(pluginPath_, error_);
         if (!library_) return false;
         renderHost_ = std::make_unique<RenderHost>(host_);
@@ -132,19 +170,12 @@ private:
         ProgressBar progress(context_.err, context_.progressVisible && !line_.quiet, line_.sampleRate,
                              context_.stopFlag);
         const Clock::time_point start = Clock::now();
-        std::optional<RenderResult> result;
-        double finishSeconds = 0.0;
-        {
-            BackgroundWriter background(*writer, renderer_->outputChannels());
-            result = renderer_->run(*schedule_, background, &progress, error_);
-            progress.finish();
-            if (!result) return fail();
-            const Clock::time_point finishStart = Clock::now();
-            if (!background.finish(error_) || !writer->commit(error_)) return fail();
-            finishSeconds = secondsSince(finishStart);
-            writingThreadSeconds_ = background.busySeconds();
-            fileSystemSeconds_ = writer->fileSystemSeconds();
-        }
+        const std::optional<RenderResult> result = renderer_->run(*schedule_, *writer, &progress, error_);
+        progress.finish();
+        if (!result) return fail();
+        const Clock::time_point finishStart = Clock::now();
+        if (!writer->commit(error_)) return fail();
+        const double finishSeconds = secondsSince(finishStart);
         const double renderSeconds = secondsSince(start);
         if (!line_.quiet) printSummary(*result, format, renderSeconds);
         if (line_.stats) printStats(*result, renderSeconds, finishSeconds);
@@ -167,24 +198,20 @@ private:
             line += "; the plug-in produced " + std::to_string(result.nonFiniteSamples) +
                     (one ? " sample that was not a number" : " samples that were not numbers") + ", written as silence";
         }
-        context_.out << line << "\n";
+        report() << line << "\n";
     }
 
     // Where the time went, so the renderer's own share can be checked.
-    // Writing counts the time the render spent handing audio to the writing
-    // thread, then waiting for the last of it to reach the file.
+    // Writing counts converting and writing every block, then finishing the file.
     void printStats(const RenderResult& result, double renderSeconds, double finishSeconds) {
         const double writing = result.writingSeconds + finishSeconds;
         const double total = readingSeconds_ + renderSeconds;
         const double own = readingSeconds_ + result.schedulingSeconds + writing;
         auto share = [total](double part) { return fixed(part, 3) + " s (" + fixed(100.0 * part / total, 1) + "%)"; };
-        context_.out << "time: plug-in " << share(result.pluginSeconds) << ", reading MIDI " << share(readingSeconds_)
-                     << ", scheduling events " << share(result.schedulingSeconds) << ", writing audio "
-                     << share(writing) << ", total " << fixed(total, 3) << " s\n"
-                     << "renderer's own share (reading, scheduling, writing): " << fixed(100.0 * own / total, 1)
-                     << "%\n"
-                     << "writing thread: busy " << fixed(writingThreadSeconds_, 3) << " s, of which "
-                     << fixed(fileSystemSeconds_, 3) << " s in the system's file writes\n";
+        report() << "time: plug-in " << share(result.pluginSeconds) << ", reading MIDI " << share(readingSeconds_)
+                 << ", scheduling events " << share(result.schedulingSeconds) << ", writing audio " << share(writing)
+                 << ", total " << fixed(total, 3) << " s\n"
+                 << "renderer's own share (reading, scheduling, writing): " << fixed(100.0 * own / total, 1) << "%\n";
     }
 
     const CommandLine& line_;
@@ -193,8 +220,6 @@ private:
     std::optional<EventSchedule> schedule_;
     std::string pluginPath_;
     double readingSeconds_ = 0.0;
-    double writingThreadSeconds_ = 0.0;
-    double fileSystemSeconds_ = 0.0;
     // Declared in the order they must be built; destroyed in reverse, so the
     // plug-in closes before its host and its library go.
     std::unique_ptr<vsthost::PluginLibrary> library_;

@@ -12,8 +12,4 @@ namespace render {
 // libsndfile takes integer samples in.
 void toTopAlignedIntegers(const float* samples, std::size_t count, int bits, int32_t* out);
 
-// As little-endian signed integers of bits / 8 bytes each, the form WAV
-// files store them in. `out` receives count * bits / 8 bytes.
-void toLittleEndianPcm(const float* samples, std::size_t count, int bits, uint8_t* out);
-
 }  // namespace render

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace validate {
@@ -25,6 +26,8 @@ const char* label(Outcome outcome) {
     switch (outcome) {
         case Outcome::Pass:
             return "PASS";
+        case Outcome::Warn:
+            return "WARN";
         case Outcome::Fail:
             return "FAIL";
         case Outcome::Skip:
@@ -33,9 +36,19 @@ const char* label(Outcome outcome) {
     return "?";
 }
 
-Outcome outcomeFrom(int code) { return code == 0 ? Outcome::Pass : (code == 2 ? Outcome::Skip : Outcome::Fail); }
+// How a check's child process reports its outcome to the battery.
+constexpr Outcome kOutcomeCodes[] = {Outcome::Pass, Outcome::Fail, Outcome::Skip, Outcome::Warn};
 
-int codeOf(Outcome outcome) { return outcome == Outcome::Pass ? 0 : (outcome == Outcome::Skip ? 2 : 1); }
+Outcome outcomeFrom(int code) {
+    return code >= 0 && code < static_cast<int>(std::size(kOutcomeCodes)) ? kOutcomeCodes[code] : Outcome::Fail;
+}
+
+int codeOf(Outcome outcome) {
+    for (int code = 0; code < static_cast<int>(std::size(kOutcomeCodes)); ++code) {
+        if (kOutcomeCodes[code] == outcome) return code;
+    }
+    return 1;
+}
 
 std::string oneLine(std::string text) {
     for (char& c : text) {
@@ -95,7 +108,7 @@ BatteryResult Battery::run(const std::vector<Check>& checks, std::FILE* out) {
         print(out, summaryName, summary);
         count(summary.verdict);
     }
-    std::fprintf(out, "%d passed, %d failed\n", result_.passed, result_.failed);
+    std::fprintf(out, "%d passed, %d failed, %d warnings\n", result_.passed, result_.failed, result_.warned);
     std::fflush(out);
     return result_;
 }
@@ -208,6 +221,11 @@ void Battery::count(const Verdict& verdict) {
     switch (verdict.outcome) {
         case Outcome::Pass:
             ++result_.passed;
+            break;
+        case Outcome::Warn:
+            // A warning does not count against the plug-in: the check passed.
+            ++result_.passed;
+            ++result_.warned;
             break;
         case Outcome::Fail:
             ++result_.failed;

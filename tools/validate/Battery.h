@@ -24,8 +24,9 @@ struct BatteryOptions {
 };
 
 struct BatteryResult {
-    int passed = 0;
+    int passed = 0;  // warned ones included
     int failed = 0;
+    int warned = 0;
     int skipped = 0;
 };
 

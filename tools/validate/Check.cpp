@@ -2,20 +2,32 @@
 
 namespace validate {
 
-void Findings::add(std::string problem) {
-    if (count_++ == 0) first_ = std::move(problem);
+void Findings::Tally::add(std::string text) {
+    if (count++ == 0) first = std::move(text);
 }
+
+std::string Findings::Tally::summary(const char* kind) const {
+    if (count <= 1) return first;
+    return first + " (and " + std::to_string(count - 1) + " more " + kind + ")";
+}
+
+void Findings::add(std::string problem) { failures_.add(std::move(problem)); }
+void Findings::warn(std::string hazard) { hazards_.add(std::move(hazard)); }
 
 bool Findings::expect(bool holds, const std::string& problem) {
     if (!holds) add(problem);
     return holds;
 }
 
+bool Findings::expectOrWarn(bool holds, const std::string& hazard) {
+    if (!holds) warn(hazard);
+    return holds;
+}
+
 Verdict Findings::verdict(std::string passDetail) const {
-    if (count_ == 0) return Verdict::pass(std::move(passDetail));
-    std::string detail = first_;
-    if (count_ > 1) detail += " (and " + std::to_string(count_ - 1) + " more problems)";
-    return Verdict::fail(std::move(detail));
+    if (failures_.count > 0) return Verdict::fail(failures_.summary("problems"));
+    if (hazards_.count > 0) return Verdict::warn(hazards_.summary("hazards"));
+    return Verdict::pass(std::move(passDetail));
 }
 
 std::vector<Check> allChecks() {

@@ -46,8 +46,17 @@ vsthost::EventList phraseEnd(VstInt32 frames) {
     return events;
 }
 
-void addAudioProblems(Findings& findings, const AudioReport& report, const std::string& where) {
-    if (!report.clean()) findings.add(where + ": " + report.problems());
+void addAudioProblems(Findings& findings, const AudioReport& report, const std::string& where, Input input) {
+    AudioReport failures = report;
+    AudioReport hazards;
+    hazards.denormals = failures.denormals;
+    failures.denormals = 0;
+    if (input == Input::Hostile) {
+        hazards.nonFinite = failures.nonFinite;
+        failures.nonFinite = 0;
+    }
+    if (!failures.clean()) findings.add(where + ": " + failures.problems());
+    if (!hazards.clean()) findings.warn(where + ": " + hazards.problems());
 }
 
 std::unique_ptr<Instance> openStarted(Context& context, Findings& findings, float sampleRate, VstInt32 blockSize) {

@@ -24,8 +24,16 @@ vsthost::EventList notes(std::initializer_list<int> keys, int velocity, VstInt32
 vsthost::EventList phraseStart(VstInt32 frames);
 vsthost::EventList phraseEnd(VstInt32 frames);
 
-// Problems in `report` become one finding named after `where`.
-void addAudioProblems(Findings& findings, const AudioReport& report, const std::string& where);
+// What the audio was played from: input within the interface's ranges, or
+// values a host should never send (parameters outside 0..1, NaN, chunks of
+// random bytes), after which NaN output is the plug-in's choice to make.
+enum class Input { Playable, Hostile };
+
+// Problems in `report` become one finding named after `where`: output
+// outside the frames, unwritten or not a number fails the check (not a
+// number only warns after hostile input); denormal numbers warn.
+void addAudioProblems(Findings& findings, const AudioReport& report, const std::string& where,
+                      Input input = Input::Playable);
 
 // Opens and starts an instance; adds a finding and returns null when refused.
 std::unique_ptr<Instance> openStarted(Context& context, Findings& findings, float sampleRate = 44100.0f,

@@ -175,9 +175,23 @@ Verdict mouseMessages(Context& context) {
                             "inside and outside the editor");
 }
 
+// A host whose window could not be made still closes the editor, and may
+// close it again when it tears the slot down; no window system is needed.
+Verdict closeTwiceUnopened(Context& context) {
+    if (!context.shape().hasEditor()) return Verdict::skip("the plug-in has no editor");
+    Findings findings;
+    auto instance = openStarted(context, findings);
+    if (!instance) return findings.verdict("");
+    instance->dispatch(effEditClose);
+    instance->dispatch(effEditClose);
+    addAudioProblems(findings, instance->play(phraseStart(256), 2048, 256), "after two effEditClose");
+    return findings.verdict("effEditClose twice with no editor open, then played on");
+}
+
 }  // namespace
 
 void addEditorChecks(std::vector<Check>& checks) {
+    checks.push_back({"editor.close-twice-unopened", closeTwiceUnopened});
     checks.push_back({"editor.open-close-100", openAndClose});
     checks.push_back({"editor.two-at-once", twoAtOnce});
     checks.push_back({"editor.changes-open-and-closed", changesOpenAndClosed});

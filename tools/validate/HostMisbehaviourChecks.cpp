@@ -220,6 +220,19 @@ Verdict everyOpcode(Context& context) {
     return findings.verdict(std::to_string(called + 5) + " opcodes from -1 to 100 and beyond, then clean output");
 }
 
+// Hosts ask about capabilities to choose what to send; a yes to one the
+// plug-in cannot have gets it events or calls it does not handle.
+Verdict unknownCapabilities(Context& context) {
+    Findings findings;
+    auto instance = openStarted(context, findings);
+    if (!instance) return findings.verdict("");
+    for (std::string text : {"vstValidatorMadeUpCapability", "", "receiveVstMidiEventsAndMore", "?"}) {
+        const VstIntPtr answer = instance->dispatch(effCanDo, 0, 0, text.data());
+        findings.expect(answer != 1, "effCanDo \"" + text + "\" answered yes");
+    }
+    return findings.verdict("made-up capabilities were not claimed");
+}
+
 }  // namespace
 
 void addHostMisbehaviourChecks(std::vector<Check>& checks) {
@@ -233,6 +246,7 @@ void addHostMisbehaviourChecks(std::vector<Check>& checks) {
     checks.push_back({"host.version-probe-answers", versionProbeAnswers});
     checks.push_back({"host.unusable-sample-rates", unusableSampleRates});
     checks.push_back({"host.every-opcode", everyOpcode});
+    checks.push_back({"host.unknown-capabilities", unknownCapabilities});
 }
 
 }  // namespace validate

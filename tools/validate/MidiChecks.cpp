@@ -218,6 +218,61 @@ Verdict pitchBendExtremes(Context& context) {
     return findings.verdict("pitch bend at both ends, centre, and with data bytes above 127");
 }
 
+// Hosts that honour the request for MIDI at resume stop sending it to a
+// plug-in that asked once and then falls silent, so one that asks must ask at
+// every resume.
+Verdict askedAtEveryResume(Context& context) {
+    Findings findings;
+    auto instance = openStarted(context, findings);
+    if (!instance) return findings.verdict("");
+    vsthost::Host& host = context.host().host();
+    auto requests = [&host] { return host.requestsWith(audioMasterWantMidi).size(); };
+    if (requests() == 0)
+        return Verdict::pass("the plug-in does not ask for MIDI at resume, so it need not keep asking");
+    constexpr int kResumes = 4;
+    for (int resume = 2; resume <= kResumes; ++resume) {
+        const std::size_t before = requests();
+        if (resume % 2 == 0) instance->suspend();  // and a resume without a suspend in between
+        instance->resume();
+        findings.expect(requests() > before, "resume " + std::to_string(resume) +
+                                                 " sent no audioMasterWantMidi, although the first resume did");
+    }
+    return findings.verdict("asked for MIDI at each of " + std::to_string(kResumes) + " resumes");
+}
+
+// A note-on at a frame offset inside the block sounds from that frame on,
+// not from the block's start.
+Verdict noteAtItsOffset(Context& context) {
+    constexpr VstInt32 kBlock = 512;
+    constexpr VstInt32 kOffset = 300;
+    constexpr int kBlocksToWait = 4;
+    Findings findings;
+    auto instance = openStarted(context, findings, 44100.0f, kBlock);
+    if (!instance) return findings.verdict("");
+    instance->capture(true);
+    instance->render(kBlock);
+    instance->send(notes({60}, 100, kOffset));
+    for (int block = 0; block < kBlocksToWait; ++block) instance->render(kBlock);
+    instance->capture(false);
+    const auto& channels = instance->captured();
+    std::size_t firstSound = SIZE_MAX;
+    for (const auto& channel : channels) {
+        for (std::size_t frame = 0; frame < channel.size() && frame < firstSound; ++frame) {
+            if (channel[frame] != 0.0f) firstSound = frame;
+        }
+    }
+    if (firstSound < static_cast<std::size_t>(kBlock)) {
+        return Verdict::skip("the plug-in sounds before any note, so a note's start cannot be seen");
+    }
+    if (firstSound == SIZE_MAX) return Verdict::skip("middle C at velocity 100 made no sound to time");
+    const std::size_t sounded = firstSound - static_cast<std::size_t>(kBlock);
+    findings.expect(sounded >= static_cast<std::size_t>(kOffset), "a note-on at frame offset " +
+                                                                      std::to_string(kOffset) + " sounded from frame " +
+                                                                      std::to_string(sounded) + " of its block");
+    return findings.verdict("a note-on at frame offset " + std::to_string(kOffset) + " sounded from frame " +
+                            std::to_string(sounded) + " of its block");
+}
+
 }  // namespace
 
 void addMidiChecks(std::vector<Check>& checks) {
@@ -229,6 +284,8 @@ void addMidiChecks(std::vector<Check>& checks) {
     checks.push_back({"midi.sysex-and-other-events", sysexAndOtherEvents});
     checks.push_back({"midi.channel-mode-controllers", channelModeControllers});
     checks.push_back({"midi.pitch-bend-extremes", pitchBendExtremes});
+    checks.push_back({"midi.asked-at-every-resume", askedAtEveryResume});
+    checks.push_back({"midi.note-at-its-offset", noteAtItsOffset});
 }
 
 }  // namespace validate

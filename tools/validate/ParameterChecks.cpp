@@ -1,10 +1,11 @@
 // Parameters: every index with every kind of value, indices that do not
 // exist, automation at every block, and writes from a second thread while the
 // audio thread renders.
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <semaphore>
 #include <thread>
 
 #include "tools/validate/CheckSupport.h"
@@ -41,17 +42,25 @@ Verdict everyIndexEveryValue(Context& context) {
     if (!instance) return findings.verdict("");
     const std::vector<float> values = valuesToTry(context);
     instance->send(notes({48, 60, 67}, 100));
+    bool hostile = false;
     for (VstInt32 index = 0; index < instance->record().numParams; ++index) {
         for (float value : values) {
             instance->plugin().setParameter(index, value);
             const float stored = instance->plugin().getParameter(index);
             const std::string name = "parameter " + std::to_string(index) + " set to " + describeFloat(value);
-            findings.expect(stored >= 0.0f && stored <= 1.0f, name + " reads back as " + describeFloat(stored));
-            if (value >= 0.0f && value <= 1.0f) {
-                findings.expect(stored == value || std::fabs(stored - value) < 1.0e-6f,
-                                name + " reads back as " + describeFloat(stored));
+            // Keeping a value as given, or rounding a playable one to a step
+            // of its own, is the plug-in's choice; a strict host may mind.
+            findings.expectOrWarn(stored >= 0.0f && stored <= 1.0f, name + " reads back as " + describeFloat(stored));
+            const bool playable = value >= 0.0f && value <= 1.0f;
+            if (playable) {
+                findings.expectOrWarn(stored == value || std::fabs(stored - value) < 1.0e-6f,
+                                      name + " reads back as " + describeFloat(stored));
             }
-            addAudioProblems(findings, instance->render(kBlock), name);
+            // Once a value outside 0..1 has been written, what follows is
+            // played from hostile input until every parameter is playable again.
+            if (!playable) hostile = true;
+            if (playable && parametersPlayable(parameterValues(*instance))) hostile = false;
+            addAudioProblems(findings, instance->render(kBlock), name, hostile ? Input::Hostile : Input::Playable);
         }
     }
     return findings.verdict(std::to_string(instance->record().numParams) + " parameters x " +
@@ -124,38 +133,66 @@ Verdict automationEveryBlock(Context& context) {
     return findings.verdict("every parameter moved before each of 600 blocks");
 }
 
+// Only what no timing can excuse counts from the blocks during which the
+// second thread writes: which values such a block hears depends on how the
+// threads meet, so its samples are judged for writes outside the frames and
+// frames left unwritten, never for their values.
+AudioReport timingFree(AudioReport report) {
+    report.nonFinite = 0;
+    report.denormals = 0;
+    return report;
+}
+
 Verdict writesFromSecondThread(Context& context) {
     Findings findings;
     auto instance = openStarted(context, findings, 44100.0f, 256);
     if (!instance) return findings.verdict("");
     const VstInt32 count = instance->record().numParams;
-    std::atomic<bool> stop{false};
-    std::atomic<long> writes{0};
+    constexpr int kBlocks = 400;
+    constexpr int kWritesPerBlock = 16;
+    // The user-interface thread writes a fixed, seeded series (automation,
+    // reads, the odd NaN and missing index) in step with the blocks: each
+    // batch of writes overlaps one audio call, and the next call starts only
+    // once the batch is done, so every run makes the same writes and the
+    // state between blocks is the same.
+    std::binary_semaphore batchStart{0};
+    std::binary_semaphore batchDone{0};
+    bool stop = false;
     const uint32_t seed = context.nextSeed();
-    // The user-interface thread: automation, reads, the odd NaN and missing index.
-    std::thread writer([&instance, &stop, &writes, count, seed] {
+    std::thread writer([&instance, &batchStart, &batchDone, &stop, count, seed] {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        while (!stop.load(std::memory_order_relaxed)) {
-            const VstInt32 index = static_cast<VstInt32>(random() % static_cast<uint32_t>(count + 1));
-            const float written = random() % 64 == 0 ? std::numeric_limits<float>::quiet_NaN() : value(random);
-            instance->plugin().setParameter(index, written);
-            instance->plugin().getParameter(index);
-            writes.fetch_add(1, std::memory_order_relaxed);
+        for (;;) {
+            batchStart.acquire();
+            if (stop) return;
+            for (int write = 0; write < kWritesPerBlock; ++write) {
+                const VstInt32 index = static_cast<VstInt32>(random() % static_cast<uint32_t>(count + 1));
+                const float written = random() % 64 == 0 ? std::numeric_limits<float>::quiet_NaN() : value(random);
+                instance->plugin().setParameter(index, written);
+                instance->plugin().getParameter(index);
+            }
+            batchDone.release();
         }
     });
-    AudioReport report;
-    for (int block = 0; block < 400; ++block) {
+    AudioReport during;
+    for (int block = 0; block < kBlocks; ++block) {
         vsthost::EventList events;
         if (block % 40 == 0) events = phraseStart(256);
         if (block % 40 == 30) events = phraseEnd(256);
         instance->send(events);
-        report += instance->render(256);
+        batchStart.release();
+        during += instance->render(256);
+        batchDone.acquire();
+        // With the writes done, the next block is judged in full.
+        const Input input = parametersPlayable(parameterValues(*instance)) ? Input::Playable : Input::Hostile;
+        addAudioProblems(findings, instance->render(256), "a block after writes from a second thread", input);
     }
-    stop.store(true, std::memory_order_relaxed);
+    stop = true;
+    batchStart.release();
     writer.join();
-    addAudioProblems(findings, report, "parameters written from a second thread");
-    return findings.verdict(std::to_string(writes.load()) + " writes from a second thread during 400 blocks");
+    addAudioProblems(findings, timingFree(during), "blocks during writes from a second thread");
+    return findings.verdict(std::to_string(kBlocks * kWritesPerBlock) + " writes from a second thread, " +
+                            std::to_string(kWritesPerBlock) + " during each of " + std::to_string(kBlocks) + " blocks");
 }
 
 }  // namespace

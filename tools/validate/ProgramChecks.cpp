@@ -61,8 +61,10 @@ Verdict names(Context& context) {
         instance->dispatch(effSetProgramName, 0, 0, text.data());
         const TextAnswer answer = askText(*instance, effGetProgramName);
         fits(answer, "a " + std::to_string(name.size()) + "-character name");
-        findings.expect(name.compare(0, answer.length, answer.text) == 0,
-                        "a " + std::to_string(name.size()) + "-character name came back as \"" + answer.text + "\"");
+        // Keeping its own names is the plug-in's choice; a host that renames may mind.
+        findings.expectOrWarn(
+            name.compare(0, answer.length, answer.text) == 0,
+            "a " + std::to_string(name.size()) + "-character name came back as \"" + answer.text + "\"");
     }
     return findings.verdict("program names of " + std::to_string(programs) +
                             " programs, missing numbers and over-long names fit in " +

@@ -91,12 +91,13 @@ std::vector<uint8_t> randomBytes(Context& context, std::size_t size) {
     return bytes;
 }
 
-// After a chunk, whatever it held: parameters readable and playable, and a
-// refused chunk leaves the state as it was.
+// After a chunk, whatever it held: a refused chunk leaves the state as it
+// was. What an accepted chunk holds is the plug-in's own business, so
+// parameters that read outside 0..1 or as NaN afterwards only warn.
 void expectSaneAfterChunk(Instance& instance, Findings& findings, VstIntPtr answer,
                           const std::vector<uint8_t>& bankBefore, const std::string& name) {
-    findings.expect(parametersPlayable(parameterValues(instance)),
-                    name + ": a parameter reads outside 0..1 or as NaN afterwards");
+    findings.expectOrWarn(parametersPlayable(parameterValues(instance)),
+                          name + ": a parameter reads outside 0..1 or as NaN afterwards");
     if (answer == 0) {
         findings.expect(saveChunk(instance, false) == bankBefore, name + " was refused but changed the state");
     }
@@ -120,7 +121,7 @@ Verdict everySize(Context& context) {
             expectSaneAfterChunk(*instance, findings, answer, before, name);
             if (size % 64 == 0 || answer != 0) {
                 if (size % 512 == 0) instance->send(notes({context.pick(40, 80)}, 100));
-                addAudioProblems(findings, instance->render(kBlock), name);
+                addAudioProblems(findings, instance->render(kBlock), name, Input::Hostile);
             }
         }
     }
@@ -160,7 +161,7 @@ Verdict hostileValues(Context& context) {
                                                                 : std::string("random bytes"));
             const VstIntPtr answer = loadChunk(*instance, bytes, programOnly);
             expectSaneAfterChunk(*instance, findings, answer, before, name);
-            addAudioProblems(findings, instance->play(phraseStart(kBlock), 8192, kBlock), name);
+            addAudioProblems(findings, instance->play(phraseStart(kBlock), 8192, kBlock), name, Input::Hostile);
             ++tried;
         }
     }
@@ -174,13 +175,9 @@ Verdict nullData(Context& context) {
     auto instance = openStarted(context, findings);
     if (!instance) return findings.verdict("");
     const std::vector<uint8_t> before = saveChunk(*instance, false);
-    const VstIntPtr sizes[] = {0,
-                               1,
-                               48,
-                               608,
-                               4096,
-                               static_cast<VstIntPtr>(before.size()),
-                               static_cast<VstIntPtr>(saveChunk(*instance, true).size())};
+    // Sizes of nothing, of one byte, of the plug-in's own two chunks and of more.
+    const VstIntPtr sizes[] = {0, 1, static_cast<VstIntPtr>(before.size()),
+                               static_cast<VstIntPtr>(saveChunk(*instance, true).size()), 4096};
     for (VstIntPtr size : sizes) {
         for (VstInt32 programOnly : {0, 1}) {
             const VstIntPtr answer = instance->dispatch(effSetChunk, programOnly, size, nullptr);

@@ -3,8 +3,9 @@
 //
 //   vst-validate [--seed N] [--only NAME]... [--no-fork] [--timeout SECONDS] [--list] LIBRARY
 //
-// The last line is "N passed, M failed"; the exit status is 0 only when
-// nothing failed.
+// The last line is "N passed, M failed, K warnings" (the checks that passed
+// with a warning count among the passed); the exit status is 0 only when
+// nothing failed, whatever the warnings.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     validate::PluginShape shape;
     if (!library || !validate::readPluginShape(*library, shape, error)) {
         std::fprintf(stderr, "vst-validate: %s\n", error.c_str());
-        std::printf("0 passed, 1 failed\n");
+        std::printf("0 passed, 1 failed, 0 warnings\n");
         return 1;
     }
     std::printf("vst-validate %s (seed %llu): %d programs, %d parameters, %d inputs, %d outputs, flags 0x%X\n",
