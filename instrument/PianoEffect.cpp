@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "gui/PianoEditor.h"
 #include "host/TextCopy.h"
 #include "instrument/FlushDenormals.h"
 #include "instrument/NoteFrequencyTable.h"
+#include "panel/PianoEditor.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "gui/PianoEditor.h"
+#include "panel/PianoEditor.h"
 
 #include "gui/GuiKnob.h"
 #include "gui/GuiSwitch.h"
-#include "gui/PanelLayout.h"
+#include "panel/PanelLayout.h"
 
 PianoEditor::PianoEditor(AudioEffect* effect, gui::Platform& platform)
     : GuiWindow(effect, panel::kWidth, panel::kHeight, platform) {
