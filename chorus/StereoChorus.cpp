@@ -28,13 +28,13 @@ int32_t readOffsetForRate(float rate) { return static_cast<int32_t>(unmaskedOffs
 }  // namespace
 
 StereoChorus::StereoChorus()
-    : read(readOffsetForRate(kDefaultRate)),
-      rate(kDefaultRate) {}
+    : read_(readOffsetForRate(kDefaultRate)),
+      rate_(kDefaultRate) {}
 
 void StereoChorus::setSampleRate(float newRate) {
     if (!isUsableRate(newRate)) return;
-    rate.store(newRate, std::memory_order_relaxed);
-    read.store(readOffsetForRate(newRate), std::memory_order_relaxed);
+    rate_.store(newRate, std::memory_order_relaxed);
+    read_.store(readOffsetForRate(newRate), std::memory_order_relaxed);
 }
 
 float StereoChorus::tap(const std::array<float, kLineLength>& line, int32_t baseIndex, float position) const {
@@ -55,26 +55,26 @@ float StereoChorus::tap(const std::array<float, kLineLength>& line, int32_t base
 }
 
 void StereoChorus::process(float* left, float* right, int32_t frames, float amount) {
-    k = static_cast<float>(2.0 * std::sin(kLfoAngle / static_cast<double>(rate.load(std::memory_order_relaxed))));
+    k_ = static_cast<float>(2.0 * std::sin(kLfoAngle / static_cast<double>(rate_.load(std::memory_order_relaxed))));
     if (frames <= 0) return;
 
     // The read index only changes between blocks, so it is taken once and
     // written back once.
-    int32_t r = read.load(std::memory_order_relaxed);
+    int32_t r = read_.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < frames; ++i) {
-        s0 = s0 - k * s1;
-        s1 = s1 + k * s0;  // uses the new s0: this keeps the oscillator from drifting in amplitude
-        const float m0 = (s0 + 1.0f) * kLfoDepth;
-        const float m1 = (s1 + 1.0f) * kLfoDepth;
+        s0_ = s0_ - k_ * s1_;
+        s1_ = s1_ + k_ * s0_;  // uses the new s0: this keeps the oscillator from drifting in amplitude
+        const float m0 = (s0_ + 1.0f) * kLfoDepth;
+        const float m1 = (s1_ + 1.0f) * kLfoDepth;
 
-        leftLine[write] = left[i];
-        rightLine[write] = right[i];
-        write = (write + 1) & kIndexMask;
+        leftLine_[write_] = left[i];
+        rightLine_[write_] = right[i];
+        write_ = (write_ + 1) & kIndexMask;
 
-        left[i] = tap(leftLine, r, m0 * kPositionScale) * amount + left[i];
-        right[i] = tap(rightLine, r, m1 * kPositionScale) * amount + right[i];
+        left[i] = tap(leftLine_, r, m0 * kPositionScale) * amount + left[i];
+        right[i] = tap(rightLine_, r, m1 * kPositionScale) * amount + right[i];
 
         r = (r + 1) & kIndexMask;
     }
-    read.store(r, std::memory_order_relaxed);
+    read_.store(r, std::memory_order_relaxed);
 }

@@ -29,27 +29,27 @@ public:
     // A count of zero or less only refreshes the LFO coefficient.
     void process(float* left, float* right, int32_t frames, float amount);
 
-    float sampleRate() const { return rate.load(std::memory_order_relaxed); }
-    int32_t readIndex() const { return read.load(std::memory_order_relaxed); }
-    int32_t writeIndex() const { return write; }
-    float lfoCoefficient() const { return k; }
-    float leftLfo() const { return s0; }   // drives the left tap
-    float rightLfo() const { return s1; }  // a quarter period behind, drives the right tap
+    float sampleRate() const { return rate_.load(std::memory_order_relaxed); }
+    int32_t readIndex() const { return read_.load(std::memory_order_relaxed); }
+    int32_t writeIndex() const { return write_; }
+    float lfoCoefficient() const { return k_; }
+    float leftLfo() const { return s0_; }   // drives the left tap
+    float rightLfo() const { return s1_; }  // a quarter period behind, drives the right tap
 
 private:
     // One channel's tap at `position` samples (64 to 192) before the base read
     // index, interpolated over four neighbouring samples of `line`.
     float tap(const std::array<float, kLineLength>& line, int32_t baseIndex, float position) const;
 
-    std::array<float, kLineLength> leftLine{};
-    std::array<float, kLineLength> rightLine{};
+    std::array<float, kLineLength> leftLine_{};
+    std::array<float, kLineLength> rightLine_{};
 
-    int32_t write = 0;          // next slot to fill, 0..2047
-    std::atomic<int32_t> read;  // base tap slot; set by the setup thread between blocks
-    std::atomic<float> rate;    // Hz
-    float s0 = 0.5f;            // coupled-form oscillator state
-    float s1 = 0.0f;
-    float k = 0.0f;  // per-sample rotation coefficient, refreshed every block
+    int32_t write_ = 0;          // next slot to fill, 0..2047
+    std::atomic<int32_t> read_;  // base tap slot; set by the setup thread between blocks
+    std::atomic<float> rate_;    // Hz
+    float s0_ = 0.5f;            // coupled-form oscillator state
+    float s1_ = 0.0f;
+    float k_ = 0.0f;  // per-sample rotation coefficient, refreshed every block
 
     static_assert(std::atomic<int32_t>::is_always_lock_free);
     static_assert(std::atomic<float>::is_always_lock_free);

@@ -22,16 +22,16 @@ float clampToRange(float v) {
 GuiKnob::GuiKnob(int left, int top, int width, int height, const gui::Bitmap* strip, const gui::Bitmap* mask,
                  int frameHeight, int frameCount)
     : GuiControl(left, top, width, height),
-      strip(strip),
-      mask(mask),
-      frameHeight(frameHeight),
-      frameCount(frameCount) {
+      strip_(strip),
+      mask_(mask),
+      frameHeight_(frameHeight),
+      frameCount_(frameCount) {
     value = 0.5f;
 }
 
-int GuiKnob::frameFor(float v) const { return static_cast<int>(static_cast<float>(frameCount - 1) * v); }
+int GuiKnob::frameFor(float v) const { return static_cast<int>(static_cast<float>(frameCount_ - 1) * v); }
 
-void GuiKnob::onMouseDown(int, int y) { dragY = y; }
+void GuiKnob::onMouseDown(int, int y) { dragY_ = y; }
 
 // Once the button is released the knob is drawn again.
 void GuiKnob::onMouseUp(int, int) { dirty = true; }
@@ -40,17 +40,17 @@ void GuiKnob::onMouseUp(int, int) { dirty = true; }
 // relative to the previous message: movement past either end is lost and the
 // value turns back as soon as the pointer does.
 void GuiKnob::onMouseDrag(int, int y) {
-    const float candidate = clampToRange(value - static_cast<float>(y - dragY) * kValuePerPixel);
-    dragY = y;
+    const float candidate = clampToRange(value - static_cast<float>(y - dragY_) * kValuePerPixel);
+    dragY_ = y;
     const int candidateStep = static_cast<int>(candidate * kReportResolution);
     const int currentStep = static_cast<int>(value * kReportResolution);
     if (candidateStep != currentStep) setValue(candidate, true);
 }
 
 void GuiKnob::draw(gui::Surface& surface) {
-    if (strip == nullptr || mask == nullptr) return;
-    surface.copyBitmap(*mask, 0, 0, width, height, left, top, gui::RasterOp::And);
-    surface.copyBitmap(*strip, 0, stripOffsetFor(value), width, height, left, top, gui::RasterOp::Or);
+    if (strip_ == nullptr || mask_ == nullptr) return;
+    surface.copyBitmap(*mask_, 0, 0, width, height, left, top, gui::RasterOp::And);
+    surface.copyBitmap(*strip_, 0, stripOffsetFor(value), width, height, left, top, gui::RasterOp::Or);
 }
 
 // The value is stored before it is reported, so the effect's echo back
@@ -61,8 +61,8 @@ void GuiKnob::setValue(float newValue, bool notify) {
     value = v;
     if (notify) report(v);
     const int offset = stripOffsetFor(value);
-    if (offset != shownFrameOffset) {
+    if (offset != shownFrameOffset_) {
         dirty = true;
-        shownFrameOffset = offset;
+        shownFrameOffset_ = offset;
     }
 }

@@ -27,14 +27,14 @@ public:
     int frameFor(float v) const;
 
 private:
-    int stripOffsetFor(float v) const { return frameFor(v) * frameHeight; }
+    int stripOffsetFor(float v) const { return frameFor(v) * frameHeight_; }
 
-    const gui::Bitmap* strip;
-    const gui::Bitmap* mask;
-    int frameHeight;
-    int frameCount;
-    int dragY = 0;  // the pointer's y at the press or the last drag step
+    const gui::Bitmap* strip_;
+    const gui::Bitmap* mask_;
+    int frameHeight_;
+    int frameCount_;
+    int dragY_ = 0;  // the pointer's y at the press or the last drag step
     // The strip offset last marked for drawing; no frame has this one, so the
     // first change always draws.
-    std::atomic<int> shownFrameOffset{-1000};
+    std::atomic<int> shownFrameOffset_{-1000};
 };

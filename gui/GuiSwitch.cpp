@@ -6,8 +6,8 @@ constexpr float kMidpoint = 0.5f;
 
 GuiSwitch::GuiSwitch(int left, int top, int width, int height, const gui::Bitmap* bitmap, int frameOffset)
     : GuiControl(left, top, width, height),
-      bitmap(bitmap),
-      frameOffset(frameOffset) {
+      bitmap_(bitmap),
+      frameOffset_(frameOffset) {
     value = 0.0f;
 }
 
@@ -28,9 +28,9 @@ void GuiSwitch::onClick(int, int) {
 }
 
 void GuiSwitch::draw(gui::Surface& surface) {
-    if (bitmap == nullptr) return;
-    const int sourceY = value > kMidpoint ? frameOffset : 0;
-    surface.copyBitmap(*bitmap, 0, sourceY, width, height, left, top, gui::RasterOp::Copy);
+    if (bitmap_ == nullptr) return;
+    const int sourceY = value > kMidpoint ? frameOffset_ : 0;
+    surface.copyBitmap(*bitmap_, 0, sourceY, width, height, left, top, gui::RasterOp::Copy);
 }
 
 void GuiSwitch::setValue(float newValue, bool notify) {

@@ -21,6 +21,6 @@ public:
     float getValue() const override { return value; }
 
 private:
-    const gui::Bitmap* bitmap;
-    int frameOffset;
+    const gui::Bitmap* bitmap_;
+    int frameOffset_;
 };

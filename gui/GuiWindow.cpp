@@ -5,43 +5,43 @@
 #include "host/AudioEffect.h"
 #include "host/ModuleHandle.h"
 
-std::atomic<int> GuiWindow::classUseCount{0};
+std::atomic<int> GuiWindow::classUseCount_{0};
 
 GuiWindow::GuiWindow(AudioEffect* effect, int width, int height, gui::Platform& platform)
     : AEffEditor(effect),
       platform(platform),
       instance(moduleInstance),
-      rect{0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)},
-      clientRect{0, 0, width, height},
-      width(width),
-      height(height) {
+      rect_{0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)},
+      clientRect_{0, 0, width, height},
+      width_(width),
+      height_(height) {
     // Every editor of the library shares one window class; whether the
     // registration worked shows only when a window is created.
     platform.registerWindowClass(instance);
-    classUseCount.fetch_add(1);
+    classUseCount_.fetch_add(1);
 }
 
 // The window goes first, so that no message can reach controls being deleted.
 GuiWindow::~GuiWindow() {
-    windowHandle.reset();
+    windowHandle_.reset();
     systemWindow = nullptr;
-    hoverControl = nullptr;
-    capturedControl = nullptr;
-    controls.clear();
-    if (classUseCount.fetch_sub(1) - 1 < 1) platform.unregisterWindowClass(instance);
+    hoverControl_ = nullptr;
+    capturedControl_ = nullptr;
+    controls_.clear();
+    if (classUseCount_.fetch_sub(1) - 1 < 1) platform.unregisterWindowClass(instance);
 }
 
 bool GuiWindow::getRect(ERect** out) {
-    *out = &rect;
+    *out = &rect_;
     return true;
 }
 
 bool GuiWindow::open(void* parent) {
     // Only one child window at a time: a host that opens twice gets the newest.
-    windowHandle.reset();
+    windowHandle_.reset();
     systemWindow = parent;  // already open while the window is being created
-    windowHandle = platform.createChildWindow(instance, parent, width, height, *this);
-    if (!windowHandle) {
+    windowHandle_ = platform.createChildWindow(instance, parent, width_, height_, *this);
+    if (!windowHandle_) {
         systemWindow = nullptr;
         return false;
     }
@@ -49,26 +49,26 @@ bool GuiWindow::open(void* parent) {
 }
 
 void GuiWindow::close() {
-    windowHandle.reset();
+    windowHandle_.reset();
     systemWindow = nullptr;
 }
 
 void GuiWindow::idle() {
-    if (windowHandle) windowHandle->idle();
+    if (windowHandle_) windowHandle_->idle();
 }
 
 GuiControl* GuiWindow::addControl(std::unique_ptr<GuiControl> control) {
-    controls.push_back(std::move(control));
-    return controls.back().get();
+    controls_.push_back(std::move(control));
+    return controls_.back().get();
 }
 
 void GuiWindow::setBackground(const gui::Bitmap* bitmap) {
-    backgroundBitmap = bitmap;
-    hasBackground = bitmap != nullptr;
+    backgroundBitmap_ = bitmap;
+    hasBackground_ = bitmap != nullptr;
 }
 
 void GuiWindow::syncControl(VstInt32 index, float value) {
-    for (const auto& control : controls) {
+    for (const auto& control : controls_) {
         if (control->paramIndex != index) continue;
         if (std::fabs(control->getValue() - value) > kSyncTolerance) control->setValue(value, false);
     }
@@ -76,7 +76,7 @@ void GuiWindow::syncControl(VstInt32 index, float value) {
 
 void GuiWindow::syncAllControls() {
     if (effect == nullptr) return;
-    for (const auto& control : controls) control->setValue(effect->getParameter(control->paramIndex), false);
+    for (const auto& control : controls_) control->setValue(effect->getParameter(control->paramIndex), false);
 }
 
 // While closed the controls keep their dirty flags for the next paint.
@@ -85,12 +85,12 @@ void GuiWindow::redrawDirtyControls() {
     // may run on the host's automation thread while its user-interface thread
     // closes the window.
     if (!platform.drawsOnChangingThread()) return;
-    if (!isOpen() || !windowHandle) return;
-    windowHandle->redrawChanges();
+    if (!isOpen() || !windowHandle_) return;
+    windowHandle_->redrawChanges();
 }
 
 GuiControl* GuiWindow::controlAt(int x, int y) const {
-    for (const auto& control : controls) {
+    for (const auto& control : controls_) {
         const GuiControl& c = *control;
         if (c.left < x && x < c.left + c.width && c.top < y && y < c.top + c.height) return control.get();
     }
@@ -101,7 +101,7 @@ void GuiWindow::handleEvent(const gui::WindowEvent& event) {
     switch (event.kind) {
         case gui::WindowEventKind::MouseActivate:
             // The wheel reaches only the window that has the keyboard focus.
-            if (windowHandle) windowHandle->takeFocus();
+            if (windowHandle_) windowHandle_->takeFocus();
             return;
         case gui::WindowEventKind::MouseMove:
             routeMouseMove(event.x, event.y);
@@ -124,15 +124,15 @@ void GuiWindow::handleEvent(const gui::WindowEvent& event) {
 // control is entered, but leaving is still reported.
 void GuiWindow::routeMouseMove(int x, int y) {
     GuiControl* hit = controlAt(x, y);
-    if (capturedControl != nullptr) capturedControl->onMouseDrag(x, y);
-    if (hoverControl != nullptr && hoverControl != hit) {
-        hoverControl->onMouseLeave(x, y);
-        hoverControl = nullptr;
+    if (capturedControl_ != nullptr) capturedControl_->onMouseDrag(x, y);
+    if (hoverControl_ != nullptr && hoverControl_ != hit) {
+        hoverControl_->onMouseLeave(x, y);
+        hoverControl_ = nullptr;
         return;
     }
-    if (hit != nullptr && hit != hoverControl && (capturedControl == nullptr || capturedControl == hit)) {
+    if (hit != nullptr && hit != hoverControl_ && (capturedControl_ == nullptr || capturedControl_ == hit)) {
         hit->onMouseEnter(x, y);
-        hoverControl = hit;
+        hoverControl_ = hit;
     }
 }
 
@@ -140,19 +140,19 @@ void GuiWindow::pressButton(int x, int y) {
     GuiControl* hit = controlAt(x, y);
     if (hit == nullptr) return;
     hit->onMouseDown(x, y);
-    capturedControl = hit;
-    if (windowHandle) windowHandle->captureMouse();
+    capturedControl_ = hit;
+    if (windowHandle_) windowHandle_->captureMouse();
 }
 
 // A release over a control is a click unless another control holds the mouse;
 // the holder always hears of the release.
 void GuiWindow::releaseButton(int x, int y) {
     GuiControl* hit = controlAt(x, y);
-    if (hit != nullptr && (capturedControl == nullptr || capturedControl == hit)) hit->onClick(x, y);
-    if (capturedControl != nullptr) {
-        capturedControl->onMouseUp(x, y);
-        capturedControl = nullptr;
-        if (windowHandle) windowHandle->releaseMouse();
+    if (hit != nullptr && (capturedControl_ == nullptr || capturedControl_ == hit)) hit->onClick(x, y);
+    if (capturedControl_ != nullptr) {
+        capturedControl_->onMouseUp(x, y);
+        capturedControl_ = nullptr;
+        if (windowHandle_) windowHandle_->releaseMouse();
     }
 }
 
@@ -165,13 +165,13 @@ void GuiWindow::turnWheel(int x, int y, int step) {
 // A paint request covers the whole window: background first, then every control.
 void GuiWindow::paint(gui::Surface& surface) {
     if (!isOpen()) return;
-    if (hasBackground) {
-        surface.copyBitmap(*backgroundBitmap, 0, 0, backgroundBitmap->width(), backgroundBitmap->height(), 0, 0,
+    if (hasBackground_) {
+        surface.copyBitmap(*backgroundBitmap_, 0, 0, backgroundBitmap_->width(), backgroundBitmap_->height(), 0, 0,
                            gui::RasterOp::Copy);
     } else {
-        surface.fillRect(clientRect, kBackgroundColor);
+        surface.fillRect(clientRect_, kBackgroundColor);
     }
-    for (const auto& control : controls) {
+    for (const auto& control : controls_) {
         control->dirty = true;
         drawIfDirty(*control, surface);
     }
@@ -179,7 +179,7 @@ void GuiWindow::paint(gui::Surface& surface) {
 
 void GuiWindow::drawChanges(gui::Surface& surface) {
     if (!isOpen()) return;
-    for (const auto& control : controls) drawIfDirty(*control, surface);
+    for (const auto& control : controls_) drawIfDirty(*control, surface);
 }
 
 // The flag is cleared before drawing, so that a change marked meanwhile from

@@ -43,11 +43,11 @@ public:
     void paint(gui::Surface& surface) override;
     void drawChanges(gui::Surface& surface) override;
 
-    const std::vector<std::unique_ptr<GuiControl>>& getControls() const { return controls; }
+    const std::vector<std::unique_ptr<GuiControl>>& getControls() const { return controls_; }
     // The child window while open (and created), else null.
-    gui::NativeWindow* getNativeWindow() const { return windowHandle.get(); }
+    gui::NativeWindow* getNativeWindow() const { return windowHandle_.get(); }
     // Editors alive in the process; the window class lives while it is above 0.
-    static int getClassUseCount() { return classUseCount.load(); }
+    static int getClassUseCount() { return classUseCount_.load(); }
 
 protected:
     // Takes ownership; the control joins the end of the drawing, hit-test and sync order.
@@ -66,16 +66,16 @@ private:
 
     static constexpr float kSyncTolerance = 0.0001f;
     static constexpr gui::Color kBackgroundColor = gui::rgb(150, 150, 150);
-    static std::atomic<int> classUseCount;
+    static std::atomic<int> classUseCount_;
 
-    ERect rect;
-    gui::Rect clientRect;
-    int width;
-    int height;
-    const gui::Bitmap* backgroundBitmap = nullptr;  // owned by the panel
-    bool hasBackground = false;
-    std::unique_ptr<gui::NativeWindow> windowHandle;
-    std::vector<std::unique_ptr<GuiControl>> controls;
-    GuiControl* hoverControl = nullptr;
-    GuiControl* capturedControl = nullptr;
+    ERect rect_;
+    gui::Rect clientRect_;
+    int width_;
+    int height_;
+    const gui::Bitmap* backgroundBitmap_ = nullptr;  // owned by the panel
+    bool hasBackground_ = false;
+    std::unique_ptr<gui::NativeWindow> windowHandle_;
+    std::vector<std::unique_ptr<GuiControl>> controls_;
+    GuiControl* hoverControl_ = nullptr;
+    GuiControl* capturedControl_ = nullptr;
 };

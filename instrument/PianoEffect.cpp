@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "gui/PianoEditor.h"
 #include "host/TextCopy.h"
 #include "instrument/FlushDenormals.h"
 #include "instrument/NoteFrequencyTable.h"
+#include "panel/PianoEditor.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ PianoEffect::PianoEffect(audioMasterCallback audioMaster)
     isSynth(true);
     programsAreChunks(true);
 
-    bank = std::make_unique<ProgramBank>();
-    engine = std::make_unique<SynthEngine>();
-    chorus = std::make_unique<StereoChorus>();
-    scratchA.reset();
-    scratchB.reset();
+    bank_ = std::make_unique<ProgramBank>();
+    engine_ = std::make_unique<SynthEngine>();
+    chorus_ = std::make_unique<StereoChorus>();
+    scratchA_.reset();
+    scratchB_.reset();
 
     // The record announces the editor exactly when it exists.
     setEditor(createEditor(this));
@@ -62,11 +62,11 @@ PianoEffect::PianoEffect(audioMasterCallback audioMaster)
 }
 
 PianoEffect::~PianoEffect() {
-    scratchA.reset();
-    scratchB.reset();
-    engine.reset();
-    bank.reset();
-    chorus.reset();
+    scratchA_.reset();
+    scratchB_.reset();
+    engine_.reset();
+    bank_.reset();
+    chorus_.reset();
     // The base destructor destroys the editor last.
 }
 
@@ -97,9 +97,9 @@ VstInt32 PianoEffect::canDo(char* text) {
 
 void PianoEffect::suspend() {
     // Only the buffers go: voices, queued events and the chorus keep their state.
-    scratchA.reset();
-    scratchB.reset();
-    scratchCapacity = 0;
+    scratchA_.reset();
+    scratchB_.reset();
+    scratchCapacity_ = 0;
 }
 
 void PianoEffect::resume() {
@@ -109,15 +109,15 @@ void PianoEffect::resume() {
     const VstInt32 frames =
         blockSize < 1 ? kFallbackScratchFrames : std::min<VstInt32>(blockSize, kLargestScratchFrames);
     const std::size_t floats = 2 * static_cast<std::size_t>(frames);
-    scratchA.reset(new (std::nothrow) float[floats]());
-    scratchB.reset(new (std::nothrow) float[floats]());
-    if (scratchA && scratchB) {
-        scratchCapacity = frames;
+    scratchA_.reset(new (std::nothrow) float[floats]());
+    scratchB_.reset(new (std::nothrow) float[floats]());
+    if (scratchA_ && scratchB_) {
+        scratchCapacity_ = frames;
     } else {
         // A block size too large to allocate leaves the instance silent rather
         // than failing the host's call.
-        scratchA.reset();
-        scratchB.reset();
+        scratchA_.reset();
+        scratchB_.reset();
     }
     wantEvents(1);
 }
@@ -130,9 +130,9 @@ void PianoEffect::setSampleRate(float rate) {
     }
     AudioEffectX::setSampleRate(rate);
     for (int voice = 0; voice < SynthEngine::kVoiceCount; ++voice) {
-        engine->voice(voice).setSampleRate(rate);
+        engine_->voice(voice).setSampleRate(rate);
     }
-    chorus->setSampleRate(rate);
+    chorus_->setSampleRate(rate);
 }
 
 void PianoEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -142,7 +142,7 @@ void PianoEffect::processReplacing(float** inputs, float** outputs, VstInt32 sam
     }
     float* left = outputs[0];
     float* right = outputs[1];
-    if (scratchCapacity == 0) {
+    if (scratchCapacity_ == 0) {
         // Suspended: there is nothing to render with, so the host hears silence.
         std::fill_n(left, sampleFrames, 0.0f);
         std::fill_n(right, sampleFrames, 0.0f);
@@ -154,10 +154,10 @@ void PianoEffect::processReplacing(float** inputs, float** outputs, VstInt32 sam
 void PianoEffect::renderBlock(float* left, float* right, VstInt32 frames) {
     const FlushDenormals noDenormals;
     std::fill_n(left, frames, 0.0f);
-    engine->render(scratchA.get(), scratchB.get(), scratchCapacity, left, frames);
+    engine_->render(scratchA_.get(), scratchB_.get(), scratchCapacity_, left, frames);
     std::copy_n(left, frames, right);
     // "Chorus" is read once per block: a change during the block is heard from the next.
-    chorus->process(left, right, frames, engine->parameters().get(kChorus));
+    chorus_->process(left, right, frames, engine_->parameters().get(kChorus));
 }
 
 // Without an editor every editor step is skipped.

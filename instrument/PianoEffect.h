@@ -61,9 +61,9 @@ public:
     VstInt32 canDo(char* text) override;
 
     // Read access for tests of the instrument's inner state.
-    const SynthEngine& synthEngine() const { return *engine; }
-    const StereoChorus& stereoChorus() const { return *chorus; }
-    VstInt32 scratchFrames() const { return scratchCapacity; }
+    const SynthEngine& synthEngine() const { return *engine_; }
+    const StereoChorus& stereoChorus() const { return *chorus_; }
+    VstInt32 scratchFrames() const { return scratchCapacity_; }
 
 private:
     void saveLiveValues();
@@ -77,10 +77,10 @@ private:
     void syncAllControls();
     void redrawDirtyControls();
 
-    std::unique_ptr<float[]> scratchA;  // 2 * scratchCapacity floats while resumed, null otherwise
-    std::unique_ptr<float[]> scratchB;
-    std::unique_ptr<SynthEngine> engine;
-    std::unique_ptr<ProgramBank> bank;
-    std::unique_ptr<StereoChorus> chorus;
-    VstInt32 scratchCapacity = 0;  // frames the scratch buffers hold at twice the output rate
+    std::unique_ptr<float[]> scratchA_;  // 2 * scratchCapacity_ floats while resumed, null otherwise
+    std::unique_ptr<float[]> scratchB_;
+    std::unique_ptr<SynthEngine> engine_;
+    std::unique_ptr<ProgramBank> bank_;
+    std::unique_ptr<StereoChorus> chorus_;
+    VstInt32 scratchCapacity_ = 0;  // frames the scratch buffers hold at twice the output rate
 };

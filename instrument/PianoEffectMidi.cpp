@@ -37,24 +37,24 @@ void PianoEffect::handleMidiEvent(const VstMidiEvent& event) {
             }
             const int32_t note = data1 - kLowestPlayableNote;
             if ((status & 0xF0) == 0x80 || data2 == 0) {
-                engine->noteOff(note, event.deltaFrames);
+                engine_->noteOff(note, event.deltaFrames);
             } else {
-                engine->noteOn(note, noteFrequency(note), static_cast<float>(data2) * kVelocityScale,
-                               event.deltaFrames);
+                engine_->noteOn(note, noteFrequency(note), static_cast<float>(data2) * kVelocityScale,
+                                event.deltaFrames);
             }
             return;
         }
         case 0xB0:
             // All notes off and mono mode silence at once, not at the offset.
             if (event.midiData[1] == 123 || event.midiData[1] == 126) {
-                engine->silenceAllVoices();
+                engine_->silenceAllVoices();
             }
             return;
         case 0xE0: {
             // Data bytes above 127 are not MIDI; only their low seven bits count.
             const int32_t value = data2 * 128 + data1;
             const float bend = static_cast<float>(value) * kBendScale * 2.0f - 1.0f;
-            engine->pitchBend(bend, event.deltaFrames);
+            engine_->pitchBend(bend, event.deltaFrames);
             return;
         }
         default:

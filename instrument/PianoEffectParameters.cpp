@@ -18,21 +18,21 @@ void PianoEffect::setParameter(VstInt32 index, float value) {
         return;
     }
     value = playableValue(value);
-    ParameterBlock& parameters = engine->parameters();
+    ParameterBlock& parameters = engine_->parameters();
     if (parameters.get(index) == value) {
         // A host repeating the same automation value costs nothing.
         return;
     }
     parameters.set(index, value);
     for (int voice = 0; voice < SynthEngine::kVoiceCount; ++voice) {
-        engine->voice(voice).applyParameter(index);
+        engine_->voice(voice).applyParameter(index);
     }
     syncControl(index, value);
     redrawDirtyControls();
 }
 
 float PianoEffect::getParameter(VstInt32 index) {
-    return isParameterIndex(index) ? engine->parameters().get(index) : 0.0f;
+    return isParameterIndex(index) ? engine_->parameters().get(index) : 0.0f;
 }
 
 void PianoEffect::getParameterName(VstInt32 index, char* text) {

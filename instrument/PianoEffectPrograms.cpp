@@ -14,23 +14,23 @@ constexpr VstInt32 kProgramChunkSize = PianoEffect::kNumParams * 4;  // 48 bytes
 }  // namespace
 
 void PianoEffect::saveLiveValues() {
-    ProgramRecord& record = bank->record(curProgram);
-    for (int32_t i = 0; i < bank->parameterCount(); ++i) {
-        record.values[i] = engine->parameters().get(i);
+    ProgramRecord& record = bank_->record(curProgram);
+    for (int32_t i = 0; i < bank_->parameterCount(); ++i) {
+        record.values[i] = engine_->parameters().get(i);
     }
 }
 
 void PianoEffect::loadLiveValues() {
-    const ProgramRecord& record = bank->record(curProgram);
-    for (int32_t i = 0; i < bank->parameterCount(); ++i) {
-        engine->parameters().set(i, playableValue(record.values[i]));
+    const ProgramRecord& record = bank_->record(curProgram);
+    for (int32_t i = 0; i < bank_->parameterCount(); ++i) {
+        engine_->parameters().set(i, playableValue(record.values[i]));
     }
 }
 
-void PianoEffect::refreshVoices() { engine->updateVoices(kUpdateAll); }
+void PianoEffect::refreshVoices() { engine_->updateVoices(kUpdateAll); }
 
 void PianoEffect::setProgram(VstInt32 program) {
-    if (!bank->hasProgram(program)) {
+    if (!bank_->hasProgram(program)) {
         return;
     }
     saveLiveValues();
@@ -44,7 +44,7 @@ void PianoEffect::setProgram(VstInt32 program) {
 void PianoEffect::setProgramName(char* name) {
     // The whole field is cleared first; a 24-character name then fills it
     // without a terminating zero.
-    char* field = bank->record(curProgram).name;
+    char* field = bank_->record(curProgram).name;
     std::memset(field, 0, kProgramNameSize);
     std::memcpy(field, name, strnlen(name, kProgramNameSize));
 }
@@ -52,17 +52,17 @@ void PianoEffect::setProgramName(char* name) {
 void PianoEffect::getProgramName(char* name) {
     // The field need not end in a zero, so copy at most its 24 bytes.
     char field[kProgramNameSize + 1] = {};
-    std::memcpy(field, bank->record(curProgram).name, kProgramNameSize);
+    std::memcpy(field, bank_->record(curProgram).name, kProgramNameSize);
     copyText(name, field, kVstMaxProgNameLen);
 }
 
 bool PianoEffect::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
     (void)category;
-    if (!bank->hasProgram(index)) {
+    if (!bank_->hasProgram(index)) {
         return false;
     }
     char field[kProgramNameSize + 1] = {};
-    std::memcpy(field, bank->record(index).name, kProgramNameSize);
+    std::memcpy(field, bank_->record(index).name, kProgramNameSize);
     copyText(text, field, kVstMaxProgNameLen);
     return true;
 }
@@ -70,18 +70,18 @@ bool PianoEffect::getProgramNameIndexed(VstInt32 category, VstInt32 index, char*
 VstInt32 PianoEffect::getChunk(void** data, bool isPreset) {
     saveLiveValues();
     if (isPreset) {
-        *data = engine->parameters().data();
+        *data = engine_->parameters().data();
         return kProgramChunkSize;
     }
-    *data = bank->data();
-    return bank->byteSize();
+    *data = bank_->data();
+    return bank_->byteSize();
 }
 
 VstInt32 PianoEffect::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (data && isPreset && byteSize == kProgramChunkSize) {
-        std::memcpy(bank->record(curProgram).values, data, kProgramChunkSize);
-    } else if (data && byteSize == bank->byteSize()) {
-        std::memcpy(bank->data(), data, static_cast<std::size_t>(bank->byteSize()));
+        std::memcpy(bank_->record(curProgram).values, data, kProgramChunkSize);
+    } else if (data && byteSize == bank_->byteSize()) {
+        std::memcpy(bank_->data(), data, static_cast<std::size_t>(bank_->byteSize()));
     } else {
         updateDisplay();
         return 0;

@@ -10,19 +10,19 @@ const ProgramRecord kEmptyRecord{};
 
 }  // namespace
 
-ProgramBank::ProgramBank() { writeFactoryPrograms(records); }
+ProgramBank::ProgramBank() { writeFactoryPrograms(records_); }
 
 ProgramRecord& ProgramBank::record(int32_t program) {
-    if (hasProgram(program)) return records[program];
+    if (hasProgram(program)) return records_[program];
     // Cleared on every hand-out so nothing written through a stray index earlier can be read back.
-    detached = ProgramRecord{};
-    return detached;
+    detached_ = ProgramRecord{};
+    return detached_;
 }
 
 const ProgramRecord& ProgramBank::record(int32_t program) const {
-    return hasProgram(program) ? records[program] : kEmptyRecord;
+    return hasProgram(program) ? records_[program] : kEmptyRecord;
 }
 
-unsigned char* ProgramBank::data() { return reinterpret_cast<unsigned char*>(records.data()); }
+unsigned char* ProgramBank::data() { return reinterpret_cast<unsigned char*>(records_.data()); }
 
-const unsigned char* ProgramBank::data() const { return reinterpret_cast<const unsigned char*>(records.data()); }
+const unsigned char* ProgramBank::data() const { return reinterpret_cast<const unsigned char*>(records_.data()); }

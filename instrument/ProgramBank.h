@@ -33,8 +33,8 @@ public:
     int32_t byteSize() const { return kByteSize; }
 
 private:
-    std::array<ProgramRecord, kProgramCount> records;
-    ProgramRecord detached{};
+    std::array<ProgramRecord, kProgramCount> records_;
+    ProgramRecord detached_{};
 
-    static_assert(sizeof(records) == kByteSize, "records must follow each other without gaps");
+    static_assert(sizeof(records_) == kByteSize, "records must follow each other without gaps");
 };

@@ -116,7 +116,9 @@ public:
     virtual bool drawsOnChangingThread() const { return true; }
 };
 
-// The windowing system this build draws with.
+// The windowing system the program draws with. Each program or plug-in
+// library links exactly one definition: orrelune_platform_raster (in memory),
+// orrelune_platform_x11 or orrelune_platform_win32; two do not link.
 Platform& defaultPlatform();
 
 // The editor's window class name.

@@ -57,43 +57,27 @@ std::vector<unsigned char> expectedFactoryImage() {
     return bytes;
 }
 
-TEST(ProgramBank, HoldsEightProgramsOfTwelveValuesIn608Bytes) {
+// A fresh bank: eight 76-byte records back to back in 608 bytes, and every
+// byte as the bank chunk has always carried it. The image covers the names
+// with their zero padding, the values that are nearly but not quite round
+// ("A Vel" of "Compact" is 0x3F7FFFF0, not 1.0) and the reserved words.
+TEST(ProgramBank, StartsAsTheFactoryImageWithEachRecordInPlace) {
     ProgramBank bank;
     EXPECT_EQ(bank.programCount(), 8);
     EXPECT_EQ(bank.parameterCount(), 12);
-    EXPECT_EQ(bank.byteSize(), 608);
-    for (int32_t p = 0; p < 8; ++p)
-        EXPECT_EQ(reinterpret_cast<unsigned char*>(&bank.record(p)), bank.data() + 76 * p) << "program " << p;
-}
+    ASSERT_EQ(bank.byteSize(), 608);
+    for (int32_t p = 0; p < 8; ++p) {
+        const unsigned char* place = bank.data() + 76 * p;
+        EXPECT_EQ(reinterpret_cast<unsigned char*>(&bank.record(p)), place) << "program " << p;
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(&std::as_const(bank).record(p)), place) << "program " << p;
+    }
 
-TEST(ProgramBank, StartsWithTheFactoryImageByteForByte) {
-    const ProgramBank bank;
     const std::vector<unsigned char> expected = expectedFactoryImage();
     ASSERT_EQ(expected.size(), 608u);
     for (size_t offset = 0; offset < expected.size(); ++offset) {
         ASSERT_EQ(bank.data()[offset], expected[offset])
             << "program " << offset / 76 << ", byte " << offset % 76 << " of its record";
     }
-}
-
-TEST(ProgramBank, KeepsNearlyRoundValuesAsStored) {
-    const ProgramBank bank;
-    uint32_t compactAVel = 0;
-    std::memcpy(&compactAVel, &bank.record(2).values[3], sizeof compactAVel);
-    EXPECT_EQ(compactAVel, 0x3F7FFFF0u);  // just below 1.0, not 1.0 itself
-    EXPECT_NE(bank.record(2).values[3], 1.0f);
-
-    const unsigned char reservedBytes[] = {0x0D, 0xF0, 0xAD, 0xBA};
-    EXPECT_EQ(std::memcmp(bank.data() + 72, reservedBytes, 4), 0);
-}
-
-TEST(ProgramBank, NamesAreZeroPaddedToTheirField) {
-    const ProgramBank bank;
-    EXPECT_STREQ(bank.record(5).name, "Softy");
-    EXPECT_STREQ(bank.record(7).name, "Jazzy");
-    const char* betterGrand = bank.record(6).name;
-    EXPECT_EQ(std::string(betterGrand, 12), "Better Grand");
-    for (int i = 12; i < 24; ++i) EXPECT_EQ(betterGrand[i], '\0') << "byte " << i;
 }
 
 // The chunk hands the host the records' own memory, so an edit to a record

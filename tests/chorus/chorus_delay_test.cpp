@@ -28,17 +28,17 @@ struct Stereo {
 class ReferenceChorus {
 public:
     ReferenceChorus(double rate, int32_t delay)
-        : k(lfoCoefficientFor(rate)),
-          delay(delay) {}
+        : k_(lfoCoefficientFor(rate)),
+          delay_(delay) {}
 
     void process(Stereo& block, float amount) {
         for (size_t i = 0; i < block.left.size(); ++i) {
-            s0 = s0 - k * s1;
-            s1 = s1 + k * s0;
-            leftHistory.push_back(block.left[i]);
-            rightHistory.push_back(block.right[i]);
-            block.left[i] = tap(leftHistory, (s0 + 1.0f) * 0.25f * 512.0f) * amount + block.left[i];
-            block.right[i] = tap(rightHistory, (s1 + 1.0f) * 0.25f * 512.0f) * amount + block.right[i];
+            s0_ = s0_ - k_ * s1_;
+            s1_ = s1_ + k_ * s0_;
+            leftHistory_.push_back(block.left[i]);
+            rightHistory_.push_back(block.right[i]);
+            block.left[i] = tap(leftHistory_, (s0_ + 1.0f) * 0.25f * 512.0f) * amount + block.left[i];
+            block.right[i] = tap(rightHistory_, (s1_ + 1.0f) * 0.25f * 512.0f) * amount + block.right[i];
         }
     }
 
@@ -46,7 +46,7 @@ private:
     float tap(const std::vector<float>& history, float position) const {
         const int32_t whole = static_cast<int32_t>(std::floor(position));
         const float f = position - static_cast<float>(whole);
-        const int32_t age = delay - whole;  // age of the sample under the tap's whole position
+        const int32_t age = delay_ - whole;  // age of the sample under the tap's whole position
         const float yBefore = sampleAged(history, age + 1);
         const float y0 = sampleAged(history, age);
         const float y1 = sampleAged(history, age - 1);
@@ -62,12 +62,12 @@ private:
         return index >= 0 ? history[static_cast<size_t>(index)] : 0.0f;
     }
 
-    float k;
-    int32_t delay;
-    float s0 = 0.5f;
-    float s1 = 0.0f;
-    std::vector<float> leftHistory;
-    std::vector<float> rightHistory;
+    float k_;
+    int32_t delay_;
+    float s0_ = 0.5f;
+    float s1_ = 0.0f;
+    std::vector<float> leftHistory_;
+    std::vector<float> rightHistory_;
 };
 
 Stereo noise(int32_t frames, unsigned seed) {

@@ -11,8 +11,8 @@ class ProbeControl : public GuiControl {
 public:
     ProbeControl(const char* name, int left, int top, int width, int height, std::vector<std::string>& log)
         : GuiControl(left, top, width, height),
-          name(name),
-          log(log) {}
+          name_(name),
+          log_(log) {}
 
     void onMouseDown(int x, int y) override { write("down", x, y); }
     void onClick(int x, int y) override { write("click", x, y); }
@@ -20,18 +20,18 @@ public:
     void onMouseLeave(int x, int y) override { write("leave", x, y); }
     void onMouseUp(int x, int y) override { write("up", x, y); }
     void onMouseDrag(int x, int y) override { write("drag", x, y); }
-    void onMouseWheel(int step) override { log.push_back(std::string("wheel ") + name + " " + std::to_string(step)); }
-    void draw(gui::Surface&) override { log.push_back(std::string("draw ") + name); }
+    void onMouseWheel(int step) override { log_.push_back(std::string("wheel ") + name_ + " " + std::to_string(step)); }
+    void draw(gui::Surface&) override { log_.push_back(std::string("draw ") + name_); }
     void setValue(float v, bool) override { value = v; }
     float getValue() const override { return value; }
 
 private:
     void write(const char* what, int x, int y) {
-        log.push_back(std::string(what) + " " + name + " " + std::to_string(x) + "," + std::to_string(y));
+        log_.push_back(std::string(what) + " " + name_ + " " + std::to_string(x) + "," + std::to_string(y));
     }
 
-    const char* name;
-    std::vector<std::string>& log;
+    const char* name_;
+    std::vector<std::string>& log_;
 };
 
 class ProbeWindow : public GuiWindow {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/PianoEditor.h"
 #include "gui/platform/raster/RasterPlatform.h"
 #include "instrument/PianoEffect.h"
+#include "panel/PianoEditor.h"
 #include "tests/windows/PanelSession.h"
 #include "tests/windows/ReferencePerformance.h"
 

@@ -1,8 +1,8 @@
 #include "tests/x11/ExpectedPanel.h"
 
-#include "gui/PianoEditor.h"
 #include "gui/platform/raster/RasterPlatform.h"
 #include "host/AudioEffectX.h"
+#include "panel/PianoEditor.h"
 
 namespace x11test {
 namespace {

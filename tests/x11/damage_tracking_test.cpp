@@ -17,8 +17,6 @@ protected:
     gui::DamageTrackingSurface surface{face};
 };
 
-TEST_F(DamageTracking, NothingDrawnIsNoDamage) { EXPECT_FALSE(surface.damaged()); }
-
 TEST_F(DamageTracking, CopiesAndFillsAddUp) {
     surface.copyBitmap(knob, 0, 0, 26, 26, 551, 34, gui::RasterOp::Or);
     EXPECT_EQ(asTuple(surface.damage()), std::tuple(551, 34, 577, 60));
@@ -37,7 +35,8 @@ TEST_F(DamageTracking, OnlyThePartInsideTheFaceCounts) {
     EXPECT_EQ(asTuple(surface.damage()), std::tuple(770, 0, 785, 16));
 }
 
-TEST_F(DamageTracking, DrawingWhollyOutsideIsNoDamage) {
+TEST_F(DamageTracking, NothingDrawnInsideTheFaceIsNoDamage) {
+    EXPECT_FALSE(surface.damaged());
     surface.copyBitmap(knob, 0, 0, 26, 26, 800, 0, gui::RasterOp::Copy);
     surface.fillRect({-30, -30, 0, 0}, gui::rgb(1, 1, 1));
     EXPECT_FALSE(surface.damaged());

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "gui/PanelLayout.h"
+#include "panel/PanelLayout.h"
 #include "tools/artwork/PixelFont.h"
 
 namespace artwork {

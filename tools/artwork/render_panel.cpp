@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "gui/PianoEditor.h"
 #include "gui/platform/raster/RasterPlatform.h"
 #include "host/AudioEffectX.h"
+#include "panel/PianoEditor.h"
 #include "tools/artwork/BmpWriter.h"
 #include "tools/artwork/PngWriter.h"
 #include "tools/host/Plugin.h"

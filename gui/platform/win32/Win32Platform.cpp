@@ -206,9 +206,4 @@ std::unique_ptr<NativeWindow> Win32Platform::createChildWindow(void* instance, v
     return window;
 }
 
-Platform& defaultPlatform() {
-    static Win32Platform platform;
-    return platform;
-}
-
 }  // namespace gui

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "gui/PanelLayout.h"
 #include "gui/platform/raster/BmpDecoder.h"
-#include "tests/gui/CommittedFiles.h"
+#include "panel/PanelLayout.h"
+#include "tests/panel/CommittedFiles.h"
 
 namespace {
 

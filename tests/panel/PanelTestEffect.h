@@ -38,7 +38,7 @@ public:
 
     // Takes ownership of the editor, as the instrument does.
     void attach(GuiWindow* editor) {
-        window = editor;
+        window_ = editor;
         setEditor(editor);
     }
 
@@ -46,9 +46,9 @@ public:
         if (index < 0 || index >= kParameterCount || values[index] == value) return;
         values[index] = value;
         callLog().push_back({LoggedCall::SetParameter, index, value});
-        if (window != nullptr) {
-            window->syncControl(index, value);
-            window->redrawDirtyControls();
+        if (window_ != nullptr) {
+            window_->syncControl(index, value);
+            window_->redrawDirtyControls();
         }
     }
     float getParameter(VstInt32 index) override { return index >= 0 && index < kParameterCount ? values[index] : 0.0f; }
@@ -57,5 +57,5 @@ public:
     std::array<float, kParameterCount> values{};
 
 private:
-    GuiWindow* window = nullptr;
+    GuiWindow* window_ = nullptr;
 };

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/PanelLayout.h"
-#include "gui/PianoEditor.h"
 #include "gui/platform/raster/RasterPlatform.h"
-#include "tests/gui/PanelTestEffect.h"
+#include "panel/PanelLayout.h"
+#include "panel/PianoEditor.h"
+#include "tests/panel/PanelTestEffect.h"
 
 class PanelFixture : public ::testing::Test {
 protected:

@@ -16,8 +16,8 @@ public:
 private:
     void addControls(bool withSwitches, bool withKnobs);
 
-    std::unique_ptr<gui::Bitmap> panelBitmap;
-    std::unique_ptr<gui::Bitmap> switchBitmap;
-    std::unique_ptr<gui::Bitmap> knobStrip;
-    std::unique_ptr<gui::Bitmap> knobMask;
+    std::unique_ptr<gui::Bitmap> panelBitmap_;
+    std::unique_ptr<gui::Bitmap> switchBitmap_;
+    std::unique_ptr<gui::Bitmap> knobStrip_;
+    std::unique_ptr<gui::Bitmap> knobMask_;
 };

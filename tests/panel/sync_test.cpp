@@ -1,7 +1,7 @@
 // Bringing controls into line with parameter values set elsewhere: the
 // tolerance, every matching control, no report back to the effect, and
 // nothing drawn until the window draws.
-#include "tests/gui/PanelFixture.h"
+#include "tests/panel/PanelFixture.h"
 
 namespace {
 

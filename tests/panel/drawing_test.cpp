@@ -1,7 +1,7 @@
 // What the open editor puts on its window: the panel picture, each switch's
 // frame, each knob's frame through the mask, and only the dirty controls on a
 // redraw.
-#include "tests/gui/PanelFixture.h"
+#include "tests/panel/PanelFixture.h"
 
 namespace {
 

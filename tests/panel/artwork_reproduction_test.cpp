@@ -2,7 +2,7 @@
 // they can be drawn again after any change to the artwork.
 #include <gtest/gtest.h>
 
-#include "tests/gui/CommittedFiles.h"
+#include "tests/panel/CommittedFiles.h"
 #include "tools/artwork/Artwork.h"
 #include "tools/artwork/BmpWriter.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "gui/GuiKnob.h"
-#include "tests/gui/PanelFixture.h"
+#include "tests/panel/PanelFixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Builds without the Windows user interface draw in memory from the pictures
-// compiled into the library.
+// The tests and the tools draw in memory from the pictures compiled into the
+// program. This file is linked into each of them through
+// orrelune_platform_raster.
 #include "gui/platform/raster/RasterPlatform.h"
 
 namespace gui {

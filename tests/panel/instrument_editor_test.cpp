@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "gui/GuiKnob.h"
-#include "gui/PianoEditor.h"
 #include "gui/platform/raster/RasterPlatform.h"
 #include "instrument/PianoEffect.h"
-#include "tests/gui/PanelTestEffect.h"
+#include "panel/PianoEditor.h"
+#include "tests/panel/PanelTestEffect.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "gui/GuiKnob.h"
 #include "gui/GuiSwitch.h"
 #include "host/ModuleHandle.h"
-#include "tests/gui/PanelFixture.h"
+#include "tests/panel/PanelFixture.h"
 
 namespace {
 

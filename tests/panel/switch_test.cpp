@@ -1,7 +1,7 @@
 // The switch: a click toggles between 0 and 1 and reports each change; any
 // value the host gives is kept and picks the frame.
 #include "gui/GuiSwitch.h"
-#include "tests/gui/PanelFixture.h"
+#include "tests/panel/PanelFixture.h"
 
 namespace {
 
