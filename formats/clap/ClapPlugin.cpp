@@ -166,6 +166,8 @@ void ClapPlugin::flush(const clap_input_events* in, const clap_output_events* ou
 void ClapPlugin::parameterEdited(int32_t index, float value) {
     if (index < 0 || index >= HostedInstrument::kParameterCount) return;
     panelEdits_.edited(static_cast<uint32_t>(index), value);
+    // Without timer ticks nothing would tell a drag's end: each value is a gesture of its own.
+    if (timer_ == CLAP_INVALID_ID) panelEdits_.endAll();
     // While processing, the next block reports it; otherwise the host is asked for a flush.
     if (!processing_.load() && hostParams_) hostParams_->request_flush(host_);
 }
@@ -283,8 +285,12 @@ bool ClapPlugin::createGui(const char* api, bool floating) {
     if (guiCreated_ || floating || !api || std::strcmp(api, kWindowApi) != 0 || !instrument_.hasEditor()) {
         return false;
     }
-    guiCreated_ = true;
     if (hostTimers_ && !hostTimers_->register_timer(host_, kTimerPeriodMs, &timer_)) timer_ = CLAP_INVALID_ID;
+#if !defined(_WIN32)
+    // On X11 the panel hears its pointer only on the timer: without one it would sit there dead.
+    if (timer_ == CLAP_INVALID_ID) return false;
+#endif
+    guiCreated_ = true;
     return true;
 }
 

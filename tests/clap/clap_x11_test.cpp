@@ -105,6 +105,20 @@ TEST_F(ClapGuiX11, FiftyCreateParentDestroyCycles) {
     EXPECT_EQ(host.timersRegistered(), 50);
 }
 
+// A Linux host without timers could never let the panel hear its pointer.
+TEST_F(ClapGuiX11, NoGuiForAHostWithoutTimers) {
+    claphost::ClapHost timerless({.offerParams = true, .offerTimers = false});
+    auto other = createInstance(*library, timerless);
+    ASSERT_TRUE(other);
+    const auto* otherGui = other->extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    EXPECT_FALSE(otherGui->create(&other->plugin(), CLAP_WINDOW_API_X11, false));
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = hostWindow;
+    EXPECT_FALSE(otherGui->set_parent(&other->plugin(), &window));
+    EXPECT_EQ(screen->childCount(hostWindow), 0);
+}
+
 TEST_F(ClapGuiX11, PanelFollowsHostChangesAndProgramChoice) {
     ASSERT_TRUE(show());
     claphost::InputEvents changes;
