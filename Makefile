@@ -40,8 +40,8 @@ fuzz: deps
 	JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # The validator and the tests that run threads, under ThreadSanitizer.
-TSAN_TARGETS = vst-validate orrelune faulty_instrument validate_tests orrelune_engine_tests
-TSAN_TESTS = vst_validate_orrelune|FaultyInstrument|ValidatorArguments|DenormalOutput|ConcurrentParameters
+TSAN_TARGETS = vst-validate orrelune faulty_instrument validate_tests orrelune_engine_tests clap_tests
+TSAN_TESTS = vst_validate_orrelune|FaultyInstrument|ValidatorArguments|DenormalOutput|ConcurrentParameters|PanelEditQueue
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRELUNE_TSAN=ON -DORRELUNE_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)

@@ -3,6 +3,8 @@
 // once the run has been quiet for a few timer ticks.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "formats/clap/PanelEditQueue.h"
@@ -75,6 +77,35 @@ TEST(PanelEditQueue, OverflowDropsEditsButKeepsGesturesPaired) {
         }
     }
     for (int count : open) EXPECT_EQ(count, 0);
+}
+
+// The panel's thread writes while the audio thread reads: every value the
+// reader sees comes whole and in the order written, and every value written
+// is either seen or counted as dropped.
+TEST(PanelEditQueue, ConcurrentWriterAndReaderKeepOrder) {
+    constexpr int kValues = 20000;
+    PanelEditQueue queue;
+    std::atomic<bool> written{false};
+    int seen = 0;
+    double last = -1.0;
+    bool ordered = true;
+    std::thread reader([&] {
+        for (;;) {
+            const bool finished = written.load();
+            queue.drain([&](const PanelEditQueue::Edit& edit) {
+                if (edit.kind != Kind::Value) return;
+                ordered = ordered && edit.value > last;
+                last = edit.value;
+                ++seen;
+            });
+            if (finished) return;
+        }
+    });
+    for (int i = 0; i < kValues; ++i) queue.edited(5, i);
+    written = true;
+    reader.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(seen + static_cast<int>(queue.dropped()), kValues);
 }
 
 }  // namespace
