@@ -124,7 +124,7 @@ bool ClapInstance::loadState(const std::vector<uint8_t>& bytes, std::size_t byte
                             auto& in = *static_cast<InStream*>(s->ctx);
                             const std::size_t left = in.end - in.position;
                             const auto count = static_cast<std::size_t>(std::min<uint64_t>({size, in.perCall, left}));
-                            std::memcpy(buffer, in.bytes->data() + in.position, count);
+                            if (count > 0) std::memcpy(buffer, in.bytes->data() + in.position, count);
                             in.position += count;
                             return static_cast<int64_t>(count);
                         }};
