@@ -42,10 +42,6 @@ void copyText(const std::string& text, char* buffer, std::size_t capacity) {
     buffer[length] = '\0';
 }
 
-bool pushEvent(const clap_output_events* out, const clap_event_header& event) {
-    return out && out->try_push && out->try_push(out, &event);
-}
-
 clap_event_header header(uint32_t size, uint16_t type, uint32_t flags) {
     return clap_event_header{size, 0, CLAP_CORE_EVENT_SPACE_ID, type, flags};
 }
@@ -173,6 +169,8 @@ void ClapPlugin::parameterEdited(int32_t index, float value) {
 }
 
 void ClapPlugin::sendPanelEdits(const clap_output_events* out) {
+    // Kept for a call that brings a list to put them in.
+    if (!out || !out->try_push) return;
     panelEdits_.drain([out](const PanelEditQueue::Edit& edit) {
         if (edit.kind == PanelEditQueue::Kind::Value) {
             clap_event_param_value event{};
@@ -183,14 +181,14 @@ void ClapPlugin::sendPanelEdits(const clap_output_events* out) {
             event.channel = -1;
             event.key = -1;
             event.value = edit.value;
-            pushEvent(out, event.header);
+            out->try_push(out, &event.header);
         } else {
             clap_event_param_gesture event{};
             const uint16_t type = edit.kind == PanelEditQueue::Kind::GestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
                                                                                   : CLAP_EVENT_PARAM_GESTURE_END;
             event.header = header(sizeof(event), type, CLAP_EVENT_IS_LIVE);
             event.param_id = edit.parameter;
-            pushEvent(out, event.header);
+            out->try_push(out, &event.header);
         }
     });
 }

@@ -145,6 +145,8 @@ TEST_F(ClapGuiX11, KnobDragReachesTheHostAsOneGesture) {
     }
     screen->releaseButton(Button1);
     const double dragged = instance->parameter(kVolume).value();
+    // A flush without an output list loses nothing: the edits wait for one.
+    instance->flush(nullptr, nullptr);
     // Nothing is processing: the host flushes to hear of it, until the gesture is over.
     std::vector<claphost::EventSlot> heard;
     ASSERT_TRUE(tickUntil([&] {
