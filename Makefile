@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11 format format-check
+.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11 format format-check install-clap test-clap-host
 
 all: build
 
@@ -40,16 +40,17 @@ fuzz: deps
 	JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # The validator and the tests that run threads, under ThreadSanitizer.
-TSAN_TARGETS = vst-validate orrelune faulty_instruments validate_tests orrelune_engine_tests
-TSAN_TESTS = vst_validate_orrelune|FaultyInstrument|FaultCorpus|ValidatorArguments|DenormalOutput|ConcurrentParameters
+TSAN_TARGETS = vst-validate orrelune faulty_instruments validate_tests orrelune_engine_tests clap_tests
+TSAN_TESTS = vst_validate_orrelune|FaultyInstrument|FaultCorpus|ValidatorArguments|DenormalOutput|ConcurrentParameters|PanelEditQueue
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRELUNE_TSAN=ON -DORRELUNE_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # The Windows DLLs, cross-compiled with MinGW-w64 (installs the cross compilers
-# and Wine on first use): build-win32/instrument/Orrelune.dll (32-bit) and
-# build-win64/instrument/Orrelune.dll (64-bit).
+# and Wine on first use): build-win32/instrument/Orrelune.dll (32-bit),
+# build-win64/instrument/Orrelune.dll (64-bit) and the 64-bit CLAP plug-in
+# build-win64/formats/clap/Orrelune.clap.
 windows:
 	JOBS=$(JOBS) bash scripts/windows-checks.sh --build-only
 
@@ -61,6 +62,19 @@ test-windows: build
 # `make test` skips for want of a display.
 test-x11: build
 	BUILD=$(BUILD) bash scripts/x11-checks.sh
+
+# The CLAP plug-in where Linux CLAP hosts look for it (CLAP_DIR=... to change).
+CLAP_DIR ?= $(HOME)/.clap
+install-clap: build
+	mkdir -p $(CLAP_DIR)
+	cp $(BUILD)/formats/clap/Orrelune.clap $(CLAP_DIR)/
+	@echo "installed $(CLAP_DIR)/Orrelune.clap"
+
+# A real CLAP host reads the plug-in: Qtractor's plug-in scanner (installed
+# on first use). Unlike ctest, which skips it without Qtractor, this fails.
+test-clap-host: build
+	bash scripts/ensure-deps.sh --clap-host
+	bash tests/clap/qtractor_scan_check.sh --require $(BUILD)/formats/clap/Orrelune.clap
 
 bench: build
 	$(BUILD)/bench/orrelune_bench --benchmark_counters_tabular=true

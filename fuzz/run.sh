@@ -19,7 +19,7 @@ fi
 seconds="${1:-20}"
 build="${FUZZ_BUILD:-build-fuzz}"
 jobs="${JOBS:-2}"
-targets=(midi_events chunk_loader dispatcher)
+targets=(midi_events chunk_loader dispatcher clap_events)
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }

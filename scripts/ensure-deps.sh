@@ -4,6 +4,8 @@
 # With --windows it also brings what the Windows builds and their checks need:
 # the MinGW-w64 cross compilers, Wine for 32- and 64-bit programs (the 32-bit
 # half comes from the i386 architecture) and a virtual X display.
+# With --clap-host it also brings Qtractor, whose plug-in scanner is the real
+# CLAP host the CLAP checks load the plug-in in.
 set -euo pipefail
 
 packages=(
@@ -20,12 +22,16 @@ packages=(
 )
 
 windows=0
+clap_host=0
 for arg in "$@"; do
   case "$arg" in
     --windows) windows=1 ;;
-    *) echo "ensure-deps.sh: unknown option $arg (known: --windows)" >&2; exit 2 ;;
+    --clap-host) clap_host=1 ;;
+    *) echo "ensure-deps.sh: unknown option $arg (known: --windows, --clap-host)" >&2; exit 2 ;;
   esac
 done
+
+[ "$clap_host" -eq 1 ] && packages+=(qtractor)
 
 if [ "$windows" -eq 1 ]; then
   packages+=(

@@ -49,11 +49,17 @@ for target in "${targets[@]}"; do
   read -r _ arch dir _ _ <<<"$target"
   build_dll "$arch" "$dir"
 done
+# The CLAP plug-in is 64-bit only, like the hosts that load CLAP on Windows;
+# the CLAP render tool beside it is what checks it under Wine.
+clap_dir=build-win64
+step "Orrelune.clap for x86_64 in $clap_dir"
+cmake --build "$clap_dir" --target orrelune_clap_plugin orrelune-clap-render -j "$JOBS"
 if [ "$build_only" -eq 1 ]; then
   for target in "${targets[@]}"; do
     read -r _ _ dir _ _ <<<"$target"
     echo "built $dir/instrument/Orrelune.dll"
   done
+  echo "built $clap_dir/formats/clap/Orrelune.clap"
   exit 0
 fi
 
@@ -106,6 +112,19 @@ for target in "${targets[@]}"; do
   record "$ok" "$name exports VSTPluginMain and main as one function"
 done
 
+# The CLAP library exports its entry object and nothing else.
+check_clap_exports() {
+  local dll=$1 names
+  names=$(x86_64-w64-mingw32-objdump -p "$dll" | awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } /^$/ { on = 0 } on { print $NF }')
+  [ "$names" = "clap_entry" ] || { echo "$dll exports: $names" >&2; return 1; }
+}
+clap_dll=$clap_dir/formats/clap/Orrelune.clap
+step "win64: imports and exports of $clap_dll"
+check_imports "$clap_dll" x86_64-w64-mingw32-objdump && ok=0 || ok=1
+record "$ok" "Orrelune.clap imports only system libraries"
+check_clap_exports "$clap_dll" && ok=0 || ok=1
+record "$ok" "Orrelune.clap exports clap_entry alone"
+
 step "Linux reference renderings from $LINUX_BUILD"
 # Configured again so that a build folder made before tests/windows existed learns of it.
 if [ -f "$LINUX_BUILD/CMakeCache.txt" ]; then
@@ -113,7 +132,8 @@ if [ -f "$LINUX_BUILD/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$LINUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$LINUX_BUILD" --target orrelune orrelune-write-reference orrelune-write-panel-reference -j "$JOBS"
+cmake --build "$LINUX_BUILD" --target orrelune orrelune-write-reference orrelune-write-panel-reference \
+  orrelune_clap_plugin orrelune-clap-render -j "$JOBS"
 
 work=$(mktemp -d /tmp/orrelune-windows-checks.XXXXXX)
 xvfb_pid=""
@@ -127,6 +147,8 @@ trap cleanup EXIT
 mkdir -p "$work/reference"
 "$LINUX_BUILD/tests/windows/orrelune-write-reference" "$LINUX_BUILD/instrument/Orrelune.so" "$work/reference"
 "$LINUX_BUILD/tests/windows/orrelune-write-panel-reference" "$work/reference"
+"$LINUX_BUILD/tools/clap-host/orrelune-clap-render" "$LINUX_BUILD/formats/clap/Orrelune.clap" \
+  "$work/reference/clap-sound.raw" "$work/reference/clap-state.bin"
 
 for target in "${targets[@]}"; do
   read -r name arch _ checks _ <<<"$target"
@@ -176,6 +198,20 @@ for target in "${targets[@]}"; do
     record 1 "$name test host ended without a verdict"
   fi
 done
+
+step "win64: Orrelune.clap under Wine against the Linux build"
+# The same performance (notes, parameter events inside blocks) and the state
+# saved after it, byte for byte.
+timeout 300 /usr/lib/wine/wine64 "$clap_dir/tools/clap-host/orrelune-clap-render.exe" \
+  "$(to_windows_path "$clap_dll")" "$(to_windows_path "$work")/clap-sound.raw" \
+  "$(to_windows_path "$work")/clap-state.bin" && ok=0 || ok=1
+record "$ok" "the CLAP render tool ran Orrelune.clap under Wine"
+if [ "$ok" -eq 0 ]; then
+  cmp "$work/clap-sound.raw" "$work/reference/clap-sound.raw" && ok=0 || ok=1
+  record "$ok" "Orrelune.clap plays the Linux build's bits"
+  cmp "$work/clap-state.bin" "$work/reference/clap-state.bin" && ok=0 || ok=1
+  record "$ok" "Orrelune.clap saves the Linux build's state"
+fi
 
 echo
 echo "windows-checks: $passes passed, $failures failed"
