@@ -116,8 +116,6 @@ template <class S>
 template <class S>
 [[gnu::noinline]] void renderFilter(VoiceLanes& lanes, int first, int ticks, float* out) {
     using F = typename S::F;
-    const typename S::M quiet = S::loadMask(lanes.quiet + first);
-    const F quietResult = S::load(lanes.quietResult + first);
     F input = S::load(lanes.filterInput + first);
     F s1 = S::load(lanes.filterStage[0] + first);
     F s2 = S::load(lanes.filterStage[1] + first);
@@ -137,7 +135,7 @@ template <class S>
         s3 = t3;
         s4 = t4;
         input = x;
-        S::store(at, S::select(quiet, quietResult, S::sub(x, t4)));
+        S::store(at, S::sub(x, t4));
     }
     S::store(lanes.filterInput + first, input);
     S::store(lanes.filterStage[0] + first, s1);

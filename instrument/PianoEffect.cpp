@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/FloatModeGuard.h"
 #include "gui/PianoEditor.h"
 #include "host/TextCopy.h"
-#include "instrument/FlushDenormals.h"
 #include "instrument/NoteFrequencyTable.h"
 
 namespace {
@@ -151,7 +151,7 @@ void PianoEffect::processReplacing(float** inputs, float** outputs, VstInt32 sam
 }
 
 void PianoEffect::renderBlock(float* left, float* right, VstInt32 frames) {
-    const FlushDenormals noDenormals;
+    const FloatModeGuard floatMode;  // the chorus tails need it too
     std::fill_n(left, frames, 0.0f);
     engine->render(scratchA.get(), scratchB.get(), scratchCapacity, left, frames);
     std::copy_n(left, frames, right);

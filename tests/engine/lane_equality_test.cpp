@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -247,12 +243,12 @@ std::vector<SceneCase> sceneCases() {
 INSTANTIATE_TEST_SUITE_P(Scenes, LaneEquality, ::testing::ValuesIn(sceneCases()), nameOf);
 
 // Held notes that decay to silence with the filter on: the filter memory sinks
-// into subnormal numbers and stops changing, the stretch the lanes render
-// from zero memory. Three seconds of it, then a release and a new chord on
-// the same voices, whose filters start from that memory.
+// to exact zero (subnormal numbers are flushed). Three seconds of it, then a
+// release and a new chord on the same voices, whose filters start from that
+// memory.
 class LaneTails : public ::testing::TestWithParam<Width> {};
 
-TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers) {
+TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchUntilTheFiltersRestAtZero) {
     TwinEngines twins(GetParam());
     if (!twins.supported()) {
         GTEST_SKIP() << "this processor lacks this vector set";
@@ -266,9 +262,9 @@ TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers) {
         twins.renderAndCompare(512, 512, "held, block " + std::to_string(block));
         ASSERT_FALSE(HasFailure());
     }
-    const float lastStage = twins.reference().voice(3).filter().stages()[3];
-    EXPECT_NE(lastStage, 0.0f);
-    EXPECT_LT(std::fabs(lastStage), 1.2e-38f) << "the filter memory should have become subnormal";
+    for (float stage : twins.reference().voice(3).filter().stages()) {
+        EXPECT_EQ(bitsOf(stage), 0u) << "the filter memory should have reached zero";
+    }
 
     for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
         twins.both([&](SynthEngine& e) { e.noteOff(40 + 5 * i, 7 * i); });
@@ -306,30 +302,6 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     twins.both([&](SynthEngine& e) { loadParameters(e, with(kPlainParameters, {{kBMode, 0.0f}})); });
     twins.renderAndCompare(200, 200, "mended");
 }
-
-#if defined(__SSE__)
-// A host, or the instrument itself, may run the audio path with subnormal
-// numbers flushed to zero. Both paths then see the same flushed values.
-TEST_P(LaneTails, FlushingSubnormalsToZeroChangesBothPathsAlike) {
-    TwinEngines twins(GetParam());
-    if (!twins.supported()) {
-        GTEST_SKIP() << "this processor lacks this vector set";
-    }
-    constexpr unsigned kFlushToZero = 0x8000;
-    constexpr unsigned kDenormalsAreZero = 0x0040;
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
-    const ParameterValues tail = with(kPlainParameters, {{kBMode, 0.0f}, {kDecay, 0.01f}});
-    twins.both([&](SynthEngine& e) { loadParameters(e, tail); });
-    for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
-        twins.both([&](SynthEngine& e) { e.noteOn(45 + 3 * i, SceneMaker::frequencyOf(45 + 3 * i), 0.8f, i); });
-    }
-    for (int block = 0; block < 200 && !HasFailure(); ++block) {
-        twins.renderAndCompare(441, 441, "flushed, block " + std::to_string(block));
-    }
-    _mm_setcsr(saved);
-}
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kEight, Width::kSixteen),
                          [](const ::testing::TestParamInfo<Width>& info) {
