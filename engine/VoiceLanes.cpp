@@ -18,54 +18,32 @@ constexpr float kNever = std::numeric_limits<float>::quiet_NaN();  // a bound no
 constexpr int32_t kSquared = -1;
 constexpr int32_t kLinear = 0;
 
-// Sets the tick of one lane for its state, from Envelope::tick:
-//   attack   level += attackRate    up to 1, then decay              gain level
-//   decay    level -= decayRate     down to sustain, then sustain    gain level^2
-//   sustain  level  = sustainLevel                                   gain level^2
-//   release  level -= releaseRate   down to 0, then idle             gain level^2
-//   fade     level -= releaseRate   down to 0, then idle             gain level
-//   idle     level  = 0                                              gain 0
-// Subtracting a rate is adding its negation, bit for bit. Sustain and idle
-// hold a level that adding -0 leaves as it is, once it has been set as their
-// first tick sets it.
+// Sets the tick of one lane for its state from the envelope's segment. A
+// falling ramp adds the negated rate, which is subtracting it, bit for bit. A
+// hold sets its level here, as its first tick would, and then adds -0, which
+// leaves every level as it is.
 void setSegment(VoiceLanes::EnvelopeLanes& e, int lane) {
-    const Envelope::Rates& r = e.rates[lane];
+    const Envelope::Segment s = Envelope::segment(e.state[lane], e.rates[lane]);
     float delta = -0.0f;
     float high = kNever;
     float low = kNever;
-    int32_t squared = kSquared;
-    switch (e.state[lane]) {
-        case Envelope::EnvAttack:
-            delta = r.attackRate;
-            high = 1.0f;
-            squared = kLinear;
+    switch (s.motion) {
+        case Envelope::Motion::kRise:
+            delta = s.rate;
+            high = s.bound;
             break;
-        case Envelope::EnvDecay:
-            delta = -r.decayRate;
-            low = r.sustainLevel;
+        case Envelope::Motion::kFall:
+            delta = -s.rate;
+            low = s.bound;
             break;
-        case Envelope::EnvSustain:
-            e.level[lane] = r.sustainLevel;
-            break;
-        case Envelope::EnvRelease:
-            delta = -r.releaseRate;
-            low = 0.0f;
-            break;
-        case Envelope::EnvFade:
-            delta = -r.releaseRate;
-            low = 0.0f;
-            squared = kLinear;
-            break;
-        case Envelope::EnvIdle:
-        default:
-            e.level[lane] = 0.0f;
-            squared = kLinear;
+        case Envelope::Motion::kHold:
+            e.level[lane] = s.bound;
             break;
     }
     e.delta[lane] = delta;
     e.high[lane] = high;
     e.low[lane] = low;
-    e.squared[lane] = squared;
+    e.squared[lane] = s.squared ? kSquared : kLinear;
 }
 
 // NaN is the one value whose bits a vector operation may pass on differently
@@ -176,23 +154,10 @@ void VoiceLanes::crossEnvelopes(int which, uint32_t laneBits) {
         if ((laneBits & (1u << lane)) == 0) {
             continue;
         }
-        switch (e.state[lane]) {
-            case Envelope::EnvAttack:
-                e.level[lane] = 1.0f;
-                e.state[lane] = Envelope::EnvDecay;
-                break;
-            case Envelope::EnvDecay:
-                e.level[lane] = e.rates[lane].sustainLevel;
-                e.state[lane] = Envelope::EnvSustain;
-                break;
-            case Envelope::EnvRelease:
-            case Envelope::EnvFade:
-                e.level[lane] = 0.0f;
-                e.state[lane] = Envelope::EnvIdle;
-                break;
-            default:
-                break;  // sustain and idle have no bound to cross
-        }
+        // Only ramps have a bound to cross: it is where the ramp lands.
+        const Envelope::Segment s = Envelope::segment(e.state[lane], e.rates[lane]);
+        e.level[lane] = s.bound;
+        e.state[lane] = s.next;
         setSegment(e, lane);
     }
 }

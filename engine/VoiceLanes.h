@@ -27,8 +27,8 @@ struct VoiceLanes {
     // One envelope per oscillator, lane by lane. A tick is
     //     level += delta; crossed when level >= high or level <= low;
     //     gain = squared ? level * level : level
-    // which is every state of Envelope::tick once delta, high, low and squared
-    // are set for the state (see VoiceLanes.cpp). A crossing is the rare
+    // which is every segment of Envelope::segment once delta, high, low and
+    // squared are set from it (see VoiceLanes.cpp). A crossing is the rare
     // change of state; the kernel hands it to crossEnvelopes().
     struct EnvelopeLanes {
         alignas(64) float level[kMaxLanes];

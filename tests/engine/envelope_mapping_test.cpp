@@ -3,6 +3,7 @@
 // per-parameter update (one knob moved) differ on purpose.
 
 #include "EngineTestSupport.h"
+#include "ReferenceEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ double rateFor(double sampleRate, double seconds) { return 0.25 / (sampleRate * 
 int ticksInState(Envelope& envelope, Envelope::State state) {
     int ticks = 0;
     while (envelope.state() == state && ticks < 10'000'000) {
-        envelope.tick();
+        tickOnce(envelope);
         ++ticks;
     }
     return ticks;
