@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/EventQueue.h"
-#include "engine/LaneRenderer.h"
 #include "engine/ParameterBlock.h"
 #include "engine/SineTable.h"
 #include "engine/Voice.h"
+#include "engine/lanes/LaneRenderer.h"
 
 #include <array>
 #include <cstdint>

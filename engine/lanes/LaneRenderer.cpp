@@ -1,4 +1,4 @@
-#include "engine/LaneRenderer.h"
+#include "engine/lanes/LaneRenderer.h"
 
 #include <algorithm>
 

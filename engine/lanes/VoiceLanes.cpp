@@ -1,6 +1,5 @@
-#include "engine/VoiceLanes.h"
+#include "engine/lanes/VoiceLanes.h"
 
-#include "engine/LaneKernel.h"
 #include "engine/NumericHelpers.h"
 #include "engine/Voice.h"
 
@@ -8,9 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-
-// The kernels repeat the filter's coefficients; they must be the same numbers.
-static_assert(lanekernel::kFilterGain == LowCutFilter::kGain && lanekernel::kFilterPole == LowCutFilter::kPole);
 
 namespace {
 
@@ -93,7 +89,7 @@ bool VoiceLanes::load(Voice* voices, int count) {
     bool exact = true;
     for (int index = 0; index < count && index < kMaxLanes; ++index) {
         Voice& v = voices[index];
-        if (!v.active_) {
+        if (!v.active()) {
             continue;
         }
         const int lane = laneCount++;
@@ -101,24 +97,24 @@ bool VoiceLanes::load(Voice* voices, int count) {
         filtered = levels.filtered;  // one parameter, the same for every voice
         voice[lane] = &v;
 
-        phase[kAttack][lane] = v.attackPhase_;
-        phase[kBody][lane] = v.bodyPhase_;
-        phase[kCarrier][lane] = v.carrierPhase_;
-        step[kAttack][lane] = bentStep(index, kAttack, v, v.attackStep_);
-        step[kBody][lane] = bentStep(index, kBody, v, v.bodyStep_);
-        step[kCarrier][lane] = bentStep(index, kCarrier, v, v.carrierStep_);
+        phase[kAttack][lane] = v.attackPhase();
+        phase[kBody][lane] = v.bodyPhase();
+        phase[kCarrier][lane] = v.carrierPhase();
+        step[kAttack][lane] = bentStep(index, kAttack, v, v.attackStep());
+        step[kBody][lane] = bentStep(index, kBody, v, v.bodyStep());
+        step[kCarrier][lane] = bentStep(index, kCarrier, v, v.carrierStep());
         level[kAttack][lane] = levels.attack;
         level[kBody][lane] = levels.body;
         level[kCarrier][lane] = levels.output;
         exact = exact && !anyNaN({levels.attack, levels.body, levels.output});
 
-        exact = loadEnvelope(envelope[kAttack], lane, v.attackEnvelope_) && exact;
-        exact = loadEnvelope(envelope[kBody], lane, v.bodyEnvelope_) && exact;
-        exact = loadEnvelope(envelope[kCarrier], lane, v.mainEnvelope_) && exact;
+        exact = loadEnvelope(envelope[kAttack], lane, v.attackEnvelope()) && exact;
+        exact = loadEnvelope(envelope[kBody], lane, v.bodyEnvelope()) && exact;
+        exact = loadEnvelope(envelope[kCarrier], lane, v.mainEnvelope()) && exact;
 
-        filterInput[lane] = v.filter_.input();
+        filterInput[lane] = v.filter().input();
         for (int s = 0; s < LowCutFilter::kStages; ++s) {
-            filterStage[s][lane] = v.filter_.stages()[static_cast<unsigned>(s)];
+            filterStage[s][lane] = v.filter().stages()[static_cast<unsigned>(s)];
         }
     }
     for (int lane = laneCount; lane < kMaxLanes; ++lane) {
@@ -130,21 +126,19 @@ bool VoiceLanes::load(Voice* voices, int count) {
 void VoiceLanes::store() const {
     for (int lane = 0; lane < laneCount; ++lane) {
         Voice& v = *voice[lane];
-        v.attackPhase_ = static_cast<uint16_t>(phase[kAttack][lane]);
-        v.bodyPhase_ = static_cast<uint16_t>(phase[kBody][lane]);
-        v.carrierPhase_ = static_cast<uint16_t>(phase[kCarrier][lane]);
-        v.attackEnvelope_.setStateAndLevel(envelope[kAttack].state[lane], envelope[kAttack].level[lane]);
-        v.bodyEnvelope_.setStateAndLevel(envelope[kBody].state[lane], envelope[kBody].level[lane]);
-        v.mainEnvelope_.setStateAndLevel(envelope[kCarrier].state[lane], envelope[kCarrier].level[lane]);
+        v.attackEnvelope().setStateAndLevel(envelope[kAttack].state[lane], envelope[kAttack].level[lane]);
+        v.bodyEnvelope().setStateAndLevel(envelope[kBody].state[lane], envelope[kBody].level[lane]);
+        v.mainEnvelope().setStateAndLevel(envelope[kCarrier].state[lane], envelope[kCarrier].level[lane]);
+        LowCutFilter filter;
         if (filtered) {
             std::array<float, LowCutFilter::kStages> stages{};
             for (int s = 0; s < LowCutFilter::kStages; ++s) {
                 stages[static_cast<unsigned>(s)] = filterStage[s][lane];
             }
-            v.filter_.restore(filterInput[lane], stages);
-            v.filter_.clearIfNotFinite();
+            filter.restore(filterInput[lane], stages);
         }
-        v.active_ = v.mainEnvelope_.state() != Envelope::EnvIdle;
+        v.storeRendered(static_cast<uint16_t>(phase[kAttack][lane]), static_cast<uint16_t>(phase[kBody][lane]),
+                        static_cast<uint16_t>(phase[kCarrier][lane]), filtered ? &filter : nullptr);
     }
 }
 
@@ -164,7 +158,7 @@ void VoiceLanes::crossEnvelopes(int which, uint32_t laneBits) {
 
 uint32_t VoiceLanes::bentStep(int voiceIndex, int oscillator, const Voice& voice, int16_t step) {
     BentStep& memo = bentSteps[voiceIndex][oscillator];
-    const uint32_t factorBits = std::bit_cast<uint32_t>(voice.pitchFactor_);
+    const uint32_t factorBits = std::bit_cast<uint32_t>(voice.pitchFactor());
     if (memo.step != step || memo.factorBits != factorBits) {
         memo = {step, factorBits, voice.bentStep(step)};
     }

@@ -2,11 +2,11 @@
 // voices take one pass. This file alone is built for AVX-512F; it runs only
 // after the processor has been asked (LaneRenderer).
 
-#include "engine/LaneKernels.h"
+#include "engine/lanes/LaneKernels.h"
 
 #if defined(__AVX512F__)
 
-#include "engine/LaneKernel.h"
+#include "engine/lanes/LaneKernel.h"
 
 // This compiler's AVX-512 header fills the unused half of some conversions from
 // a deliberately undefined register and then warns about it; the values are

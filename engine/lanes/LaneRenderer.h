@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/LaneKernels.h"
 #include "engine/SineTable.h"
-#include "engine/VoiceLanes.h"
+#include "engine/lanes/LaneKernels.h"
+#include "engine/lanes/VoiceLanes.h"
 
 #include <cstdint>
 

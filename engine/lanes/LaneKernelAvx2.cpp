@@ -1,11 +1,11 @@
 // The lane kernel with eight lanes per AVX2 register. This file alone is built
 // for AVX2; it runs only after the processor has been asked (LaneRenderer).
 
-#include "engine/LaneKernels.h"
+#include "engine/lanes/LaneKernels.h"
 
 #if defined(__AVX2__)
 
-#include "engine/LaneKernel.h"
+#include "engine/lanes/LaneKernel.h"
 
 #include <immintrin.h>
 

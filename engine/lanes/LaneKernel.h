@@ -14,18 +14,17 @@
 // functions only.
 #pragma once
 
-#include "engine/VoiceLanes.h"
+#include "engine/VoiceConstants.h"
+#include "engine/lanes/VoiceLanes.h"
 
 #include <cstdint>
 
 namespace lanekernel {
 
-// The constants of Voice::render and LowCutFilter, repeated here so that the
-// kernel needs none of their inline code.
-inline constexpr float kCarrierScale = 1.0f / 32767.0f;
-inline constexpr float kOutputScale = 0.2f;
-inline constexpr float kFilterGain = 0.05328f;
-inline constexpr float kFilterPole = -0.89344f;
+using voiceconstants::kCarrierScale;
+using voiceconstants::kFilterGain;
+using voiceconstants::kFilterPole;
+using voiceconstants::kOutputScale;
 
 template <class S>
 struct EnvelopeRegisters {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VoiceLanes.h"
+#include "engine/lanes/VoiceLanes.h"
 
 // The tick loops for each instruction set, each built in its own source file
 // for that set. They exist when the build targets x86 (ORRELUNE_LANE_KERNELS)
