@@ -21,5 +21,6 @@ struct LaneBuffers {
 // leave it.
 using LaneKernel = void (*)(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);
 
-void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);    // 8 lanes a pass
-void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);  // 16 lanes a pass
+void renderLanesAvx2Narrow(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);  // 4 lanes a pass
+void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);        // 8 lanes a pass
+void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);      // 16 lanes a pass

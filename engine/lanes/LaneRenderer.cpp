@@ -24,20 +24,26 @@ bool hasAvx512() {
 #endif
 }
 
+// The narrowest kernel that takes the sounding voices in one pass, within the
+// chosen width: lanes beyond the sounding voices cost as much as full ones.
 LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
 #if defined(ORRELUNE_LANE_KERNELS)
-    // Eight lanes or fewer take one narrow pass, which is cheaper than a wide one.
-    if (width == LaneRenderer::Width::kSixteen && laneCount > 8) {
+    const auto widest = static_cast<int32_t>(width);
+    if (widest == 0) {
+        return nullptr;
+    }
+    if (laneCount > 8 && widest >= 16) {
         return renderLanesAvx512;
     }
-    if (width != LaneRenderer::Width::kNone) {
+    if (laneCount > 4 && widest >= 8) {
         return renderLanesAvx2;
     }
+    return renderLanesAvx2Narrow;
 #else
     (void)width;
     (void)laneCount;
-#endif
     return nullptr;
+#endif
 }
 
 }  // namespace

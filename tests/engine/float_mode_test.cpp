@@ -62,7 +62,8 @@ TEST_P(CallersFloatMode, ChangesNoSampleAndIsGivenBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, CallersFloatMode, ::testing::Values(Width::kNone, Width::kEight, Width::kSixteen),
+INSTANTIATE_TEST_SUITE_P(Widths, CallersFloatMode,
+                         ::testing::Values(Width::kNone, Width::kFour, Width::kEight, Width::kSixteen),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
                          });

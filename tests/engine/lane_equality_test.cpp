@@ -230,7 +230,7 @@ TEST_P(LaneEquality, RandomScenesRenderTheSameBits) {
 // playing at 44.1 kHz.
 std::vector<SceneCase> sceneCases() {
     std::vector<SceneCase> cases;
-    for (Width width : {Width::kEight, Width::kSixteen}) {
+    for (Width width : {Width::kFour, Width::kEight, Width::kSixteen}) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
             for (uint32_t seed : {1u, 2u, 3u}) {
                 cases.push_back({seed + 10u * static_cast<uint32_t>(rate), rate, width, 200});
@@ -303,7 +303,7 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     twins.renderAndCompare(200, 200, "mended");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kEight, Width::kSixteen),
+INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kFour, Width::kEight, Width::kSixteen),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
                          });
