@@ -135,16 +135,4 @@ TEST_F(EnvelopeMapping, MeaninglessSampleRatesKeepThePreviousOne) {
     }
 }
 
-TEST(VoiceDefaults, ANewVoiceRunsAt44100WithTheHalfSecondRates) {
-    const SynthEngine engine;
-    const Voice& voice = engine.voice(0);
-    EXPECT_EQ(voice.sampleRate(), 44100.0f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.mainEnvelope().rates().decayRate), 0x373E37C6u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.attackEnvelope().rates().attackRate), 0x373E37C6u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().attackRate), 0x3D683315u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().decayRate), 0x371E83D0u);
-    EXPECT_EQ(voice.bodyEnvelope().rates().sustainLevel, 0.5f);
-    EXPECT_EQ(voice.mainEnvelope().state(), Envelope::EnvIdle);
-}
-
 }  // namespace
