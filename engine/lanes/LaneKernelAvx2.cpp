@@ -134,8 +134,14 @@ struct Avx2Narrow {
 }  // namespace
 
 void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers) {
-    for (int first = 0; first < lanes.laneCount; first += Avx2::kWidth) {
+    // Eight lanes a pass, and four for a last few voices.
+    int first = 0;
+    for (; first + Avx2Narrow::kWidth < lanes.laneCount; first += Avx2::kWidth) {
         lanekernel::renderTicks<Avx2>(lanes, first, ticks, buffers.ticks, buffers.attack, buffers.body, buffers.sine);
+    }
+    if (first < lanes.laneCount) {
+        lanekernel::renderTicks<Avx2Narrow>(lanes, first, ticks, buffers.ticks, buffers.attack, buffers.body,
+                                            buffers.sine);
     }
 }
 

@@ -24,8 +24,12 @@ bool hasAvx512() {
 #endif
 }
 
-// The narrowest kernel that takes the sounding voices in one pass, within the
-// chosen width: lanes beyond the sounding voices cost as much as full ones.
+// The kernel for this many sounding voices within the chosen width. Lanes
+// beyond the sounding voices cost as much as full ones, so few voices take
+// narrow lanes: up to four take one four-lane pass, up to eight one eight-lane
+// pass, and with AVX2 alone nine take eight lanes and then four. Nine voices
+// take one sixteen-lane pass where AVX-512 is there: it was the fastest on the
+// development machine when quiet.
 LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
 #if defined(ORRELUNE_LANE_KERNELS)
     const auto widest = static_cast<int32_t>(width);
@@ -35,7 +39,7 @@ LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
     if (laneCount > 8 && widest >= 16) {
         return renderLanesAvx512;
     }
-    if (laneCount > 4 && widest >= 8) {
+    if (widest >= 8) {
         return renderLanesAvx2;
     }
     return renderLanesAvx2Narrow;
@@ -61,7 +65,9 @@ LaneRenderer::Width LaneRenderer::widestAvailable() {
 }
 
 bool LaneRenderer::setWidth(Width width) {
-    if (static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
+    const bool known =
+        width == Width::kNone || width == Width::kFour || width == Width::kEight || width == Width::kSixteen;
+    if (!known || static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
         return false;
     }
     width_ = width;

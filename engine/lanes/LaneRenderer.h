@@ -22,7 +22,7 @@ public:
     enum class Width : int32_t {
         kNone = 0,      // voice by voice
         kFour = 4,      // AVX2 in 128-bit registers: nine voices take three passes
-        kEight = 8,     // AVX2: nine voices take two passes
+        kEight = 8,     // AVX2: nine voices take two passes, of eight and four lanes
         kSixteen = 16,  // AVX-512F: up to sixteen voices in one pass
     };
 
@@ -36,9 +36,8 @@ public:
     static Width widestAvailable();
 
     // Uses lanes up to `width` wide when the processor has them (or kNone,
-    // always possible); returns whether it was taken. Each stretch then runs
-    // on the narrowest lanes, within that width, that take its sounding voices
-    // in one pass.
+    // always possible); returns whether it was taken. Within that width each
+    // stretch runs on lanes chosen for its number of sounding voices.
     bool setWidth(Width width);
     Width width() const { return width_; }
 

@@ -98,6 +98,9 @@ TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlway
         EXPECT_FALSE(engine.setLaneWidth(Width::kSixteen));
         EXPECT_EQ(engine.laneWidth(), Width::kNone);
     }
+    // So is a width that names no lane set.
+    EXPECT_FALSE(engine.setLaneWidth(static_cast<Width>(2)));
+    EXPECT_EQ(engine.laneWidth(), Width::kNone);
 }
 
 // Random scenes: what a host and a player can send.
