@@ -35,10 +35,10 @@ public:
     }
 
     // True when processing x would leave every value exactly as it is and
-    // return the previous result again. A silent voice's filter decays into
-    // subnormal numbers and then stops changing; from there on it costs
-    // nothing, instead of running the slow subnormal arithmetic for as long as
-    // the note is held.
+    // return the previous result again. A silent voice's filter decays to
+    // zero (or, outside the engine's floating-point mode, into subnormal
+    // numbers) and then stops changing; from there on it costs nothing for as
+    // long as the note is held.
     bool repeats(float x) const { return settled_ && sameBits(x, input_); }
 
     // A NaN or infinite input would otherwise stay in the feedback for good
