@@ -1,8 +1,10 @@
 // Engine throughput: one second of 44.1 kHz audio per iteration, rendered in
-// host-sized blocks, with nine voices (filter on and off) and with one voice.
-// Each case runs with the voices rendered one by one by Voice::render (the
-// reference, lanes:0) and side by side in 8 and 16 vector lanes (lanes:8,
-// lanes:16; skipped where the processor lacks the set).
+// host-sized blocks, with 1, 3, 6 and 9 sounding voices (filter on; nine and
+// one also with it off). Each case runs with the voices rendered one by one
+// by Voice::render (the reference, lanes:0) and side by side in vector lanes
+// at most 4, 8 or 16 wide (lanes:4, lanes:8, lanes:16; skipped where the
+// processor lacks the set); within that width the engine takes the narrowest
+// lanes that hold the sounding voices.
 //
 // Counters, both from the CPU time the rendering took (the machine may be busy
 // with other work; an audio thread has its core to itself):
@@ -90,20 +92,34 @@ void renderOneSecond(benchmark::State& state, bool filtered, int voices, bool re
     state.counters["ns_per_voice_tick"] = voiceTicks > 0 ? cpuSeconds * 1e9 / voiceTicks : 0.0;
 }
 
-void BM_NineVoicesFiltered(benchmark::State& state) { renderOneSecond(state, true, 9, true); }
+void BM_SoundingVoicesFiltered(benchmark::State& state) {
+    renderOneSecond(state, true, static_cast<int>(state.range(1)), true);
+}
 void BM_NineVoicesUnfiltered(benchmark::State& state) { renderOneSecond(state, false, 9, true); }
-void BM_OneVoiceFiltered(benchmark::State& state) { renderOneSecond(state, true, 1, true); }
 void BM_OneVoiceUnfiltered(benchmark::State& state) { renderOneSecond(state, false, 1, true); }
 // Held notes that have decayed to silence still run, filter included.
 void BM_NineSilentHeldVoicesFiltered(benchmark::State& state) { renderOneSecond(state, true, 9, false); }
 
+constexpr int kLaneWidths[] = {0, 4, 8, 16};
+
 void laneWidths(benchmark::internal::Benchmark* b) {
-    b->ArgName("lanes")->Arg(0)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+    b->ArgName("lanes")->Unit(benchmark::kMillisecond);
+    for (int width : kLaneWidths) {
+        b->Arg(width);
+    }
 }
 
-BENCHMARK(BM_NineVoicesFiltered)->Apply(laneWidths);
+void laneWidthsAndVoices(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"lanes", "voices"})->Unit(benchmark::kMillisecond);
+    for (int voices : {1, 3, 6, 9}) {
+        for (int width : kLaneWidths) {
+            b->Args({width, voices});
+        }
+    }
+}
+
+BENCHMARK(BM_SoundingVoicesFiltered)->Apply(laneWidthsAndVoices);
 BENCHMARK(BM_NineVoicesUnfiltered)->Apply(laneWidths);
-BENCHMARK(BM_OneVoiceFiltered)->Apply(laneWidths);
 BENCHMARK(BM_OneVoiceUnfiltered)->Apply(laneWidths);
 BENCHMARK(BM_NineSilentHeldVoicesFiltered)->Apply(laneWidths);
 

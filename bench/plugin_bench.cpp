@@ -1,8 +1,8 @@
 // Whole-instrument throughput through processReplacing: the engine, the copy
 // to the second output and the chorus, as a host drives them. One second of
-// 44.1 kHz audio per iteration in 512-frame blocks, a nine-note chord struck
-// at the start of every second with the low-cut filter on and the chorus at
-// half.
+// 44.1 kHz audio per iteration in 512-frame blocks, a chord of 1, 3, 6 or 9
+// notes struck at the start of every second with the low-cut filter on and the
+// chorus at half.
 //
 // Counters, from the CPU time the rendering took:
 //   realtime_factor  seconds of audio rendered per second of CPU time
@@ -41,7 +41,8 @@ VstMidiEvent midi(unsigned char status, unsigned char data1, unsigned char data2
     return event;
 }
 
-void BM_PluginNineVoicesFiltered(benchmark::State& state) {
+void BM_PluginVoicesFiltered(benchmark::State& state) {
+    const int chordNotes = static_cast<int>(state.range(0));
     PianoEffect effect{nullptr};
     effect.dispatcher(effSetSampleRate, 0, 0, nullptr, kSampleRate);
     effect.dispatcher(effSetBlockSize, 0, kBlockFrames, nullptr, 0.0f);
@@ -53,11 +54,11 @@ void BM_PluginNineVoicesFiltered(benchmark::State& state) {
     // All notes off (controller 123), then the chord: A2 upwards in major thirds.
     std::array<VstMidiEvent, kChordNotes + 1> midiEvents{};
     midiEvents[0] = midi(0xB0, 123, 0, 0);
-    for (int i = 0; i < kChordNotes; ++i) {
+    for (int i = 0; i < chordNotes; ++i) {
         midiEvents[static_cast<size_t>(i) + 1] = midi(0x90, static_cast<unsigned char>(45 + 4 * i), 100, i);
     }
-    EventList list{kChordNotes + 1, 0, {}};
-    for (size_t i = 0; i < midiEvents.size(); ++i) {
+    EventList list{chordNotes + 1, 0, {}};
+    for (size_t i = 0; i <= static_cast<size_t>(chordNotes); ++i) {
         list.events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
     }
 
@@ -80,6 +81,6 @@ void BM_PluginNineVoicesFiltered(benchmark::State& state) {
     state.counters["lanes"] = static_cast<double>(effect.synthEngine().laneWidth());
 }
 
-BENCHMARK(BM_PluginNineVoicesFiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginVoicesFiltered)->ArgName("voices")->Arg(1)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

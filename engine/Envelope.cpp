@@ -24,114 +24,76 @@ Envelope::Rates Envelope::rates() const {
             releaseRate_.load(kRelaxed)};
 }
 
-float Envelope::advance(State& state, float& level, const Rates& rates) {
+Envelope::Segment Envelope::segment(State state, const Rates& r) {
     switch (state) {
         case EnvAttack:
-            level += rates.attackRate;
-            if (level >= 1.0f) {
-                level = 1.0f;
-                state = EnvDecay;
-            }
-            return level;  // the attack rises linearly
+            return {Motion::kRise, r.attackRate, 1.0f, false, EnvDecay};
         case EnvDecay:
-            level -= rates.decayRate;
-            if (rates.sustainLevel >= level) {
-                level = rates.sustainLevel;
-                state = EnvSustain;
-            }
-            return level * level;
+            return {Motion::kFall, r.decayRate, r.sustainLevel, true, EnvSustain};
         case EnvSustain:
-            level = rates.sustainLevel;
-            return rates.sustainLevel * rates.sustainLevel;
+            return {Motion::kHold, 0.0f, r.sustainLevel, true, EnvSustain};
         case EnvRelease:
-            level -= rates.releaseRate;
-            if (level <= 0.0f) {
-                level = 0.0f;
-                state = EnvIdle;
-            }
-            return level * level;
+            return {Motion::kFall, r.releaseRate, 0.0f, true, EnvIdle};
         case EnvFade:
             // A voice taken for the next note fades linearly, faster to silence
             // in loudness than the squared release.
-            level -= rates.releaseRate;
-            if (level <= 0.0f) {
-                level = 0.0f;
-                state = EnvIdle;
-            }
-            return level;
+            return {Motion::kFall, r.releaseRate, 0.0f, false, EnvIdle};
         case EnvIdle:
         default:
-            level = 0.0f;
-            return 0.0f;
+            return {Motion::kHold, 0.0f, 0.0f, false, EnvIdle};
     }
 }
 
-float Envelope::tick() { return advance(state_, level_, rates()); }
+namespace {
+
+// The ticks of one ramp from samples[k] on, until the ramp ends or the samples
+// do; returns the index after the last tick done. One instance per kind of
+// ramp keeps the per-tick loop free of choices.
+template <bool kRises, bool kSquared>
+int64_t applyRamp(const Envelope::Segment& s, float& level, bool& ended, float* samples, int64_t k, int64_t count,
+                  float gain) {
+    for (; k < count; ++k) {
+        level = kRises ? level + s.rate : level - s.rate;
+        ended = kRises ? level >= s.bound : level <= s.bound;
+        if (ended) {
+            level = s.bound;
+        }
+        samples[k] = (kSquared ? level * level : level) * samples[k] * gain;
+        if (ended) {
+            return k + 1;
+        }
+    }
+    return k;
+}
+
+}  // namespace
 
 void Envelope::applyTo(float* samples, int64_t count, float gain) {
-    // The same arithmetic as tick(), with one tight loop per state so that a
-    // stretch spent in one state runs without a dispatch per tick.
     const Rates r = rates();
     State state = state_;
     float level = level_;
     int64_t k = 0;
     while (k < count) {
-        switch (state) {
-            case EnvAttack:
-                for (; k < count && state == EnvAttack; ++k) {
-                    level += r.attackRate;
-                    if (level >= 1.0f) {
-                        level = 1.0f;
-                        state = EnvDecay;
-                    }
-                    samples[k] = level * samples[k] * gain;
-                }
-                break;
-            case EnvDecay:
-                for (; k < count && state == EnvDecay; ++k) {
-                    level -= r.decayRate;
-                    if (r.sustainLevel >= level) {
-                        level = r.sustainLevel;
-                        state = EnvSustain;
-                    }
-                    samples[k] = level * level * samples[k] * gain;
-                }
-                break;
-            case EnvSustain: {
-                level = r.sustainLevel;
-                const float held = r.sustainLevel * r.sustainLevel;
-                for (; k < count; ++k) {
-                    samples[k] = held * samples[k] * gain;
-                }
-                break;
+        const Segment s = segment(state, r);
+        if (s.motion == Motion::kHold) {
+            level = s.bound;
+            const float held = s.squared ? level * level : level;
+            for (; k < count; ++k) {
+                samples[k] = held * samples[k] * gain;
             }
-            case EnvRelease:
-                for (; k < count && state == EnvRelease; ++k) {
-                    level -= r.releaseRate;
-                    if (level <= 0.0f) {
-                        level = 0.0f;
-                        state = EnvIdle;
-                    }
-                    samples[k] = level * level * samples[k] * gain;
-                }
-                break;
-            case EnvFade:
-                for (; k < count && state == EnvFade; ++k) {
-                    level -= r.releaseRate;
-                    if (level <= 0.0f) {
-                        level = 0.0f;
-                        state = EnvIdle;
-                    }
-                    samples[k] = level * samples[k] * gain;
-                }
-                break;
-            case EnvIdle:
-            default:
-                level = 0.0f;
-                for (; k < count; ++k) {
-                    samples[k] = 0.0f * samples[k] * gain;
-                }
-                break;
+            break;
+        }
+        bool ended = false;
+        const bool rises = s.motion == Motion::kRise;
+        if (rises) {
+            k = s.squared ? applyRamp<true, true>(s, level, ended, samples, k, count, gain)
+                          : applyRamp<true, false>(s, level, ended, samples, k, count, gain);
+        } else {
+            k = s.squared ? applyRamp<false, true>(s, level, ended, samples, k, count, gain)
+                          : applyRamp<false, false>(s, level, ended, samples, k, count, gain);
+        }
+        if (ended) {
+            state = s.next;
         }
     }
     state_ = state;

@@ -6,6 +6,9 @@
 // A gain state machine ticked once per oversampled tick (twice per output
 // frame). Rates are level units per tick.
 //
+// Each state is one segment, and segment() is the one place that says what a
+// tick does in it: Envelope::applyTo and the lane renderer both follow it.
+//
 // The rates and the sustain level are written by the parameter and setup paths
 // while the audio thread ticks, so they are relaxed atomics: each is one
 // 32-bit float written whole, and a tick uses whichever value it reads.
@@ -29,11 +32,28 @@ public:
         float releaseRate;
     };
 
+    // How the level moves in a segment.
+    enum class Motion : int32_t {
+        kRise,  // level += rate each tick; the segment ends once level >= bound
+        kFall,  // level -= rate each tick; the segment ends once level <= bound
+        kHold,  // level = bound, for as long as the state lasts
+    };
+
+    // A state's tick. The tick that ends a ramp sets the level to `bound` and
+    // the state to `next`. Every tick's gain is the level it leaves (after that
+    // clamp), squared where `squared` is set: the attack and the fade are
+    // linear, the decay, sustain and release squared.
+    struct Segment {
+        Motion motion;
+        float rate;
+        float bound;
+        bool squared;
+        State next;
+    };
+    static Segment segment(State state, const Rates& rates);
+
     // Idle at level 0 with the given rates.
     Envelope(float attackRate, float decayRate, float sustainLevel, float releaseRate);
-
-    // Advances one tick and returns the gain for it.
-    float tick();
 
     // Multiplies samples[k] by this tick's gain and then by `gain`, ticking once
     // per sample in order: samples[k] = (tick * samples[k]) * gain.
@@ -58,8 +78,6 @@ public:
     void setStateAndLevel(State state, float level);
 
 private:
-    static float advance(State& state, float& level, const Rates& rates);
-
     State state_ = EnvIdle;
     float level_ = 0.0f;
     std::atomic<float> attackRate_;

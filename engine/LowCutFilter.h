@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VoiceConstants.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -13,8 +15,8 @@
 class LowCutFilter {
 public:
     static constexpr int kStages = 4;
-    static constexpr float kGain = 0.05328f;   // input coefficient of each stage
-    static constexpr float kPole = -0.89344f;  // feedback coefficient of each stage
+    static constexpr float kGain = voiceconstants::kFilterGain;  // input coefficient of each stage
+    static constexpr float kPole = voiceconstants::kFilterPole;  // feedback coefficient of each stage
 
     float process(float x) {
         if (repeats(x)) {
@@ -33,10 +35,10 @@ public:
     }
 
     // True when processing x would leave every value exactly as it is and
-    // return the previous result again. A silent voice's filter decays into
-    // subnormal numbers and then stops changing; from there on it costs
-    // nothing, instead of running the slow subnormal arithmetic for as long as
-    // the note is held.
+    // return the previous result again. A silent voice's filter decays to
+    // zero (or, outside the engine's floating-point mode, into subnormal
+    // numbers) and then stops changing; from there on it costs nothing for as
+    // long as the note is held.
     bool repeats(float x) const { return settled_ && sameBits(x, input_); }
 
     // A NaN or infinite input would otherwise stay in the feedback for good
@@ -73,6 +75,3 @@ private:
     float result_ = 0.0f;                 // previous result
     bool settled_ = false;                // the previous tick changed nothing
 };
-
-static_assert(std::bit_cast<uint32_t>(LowCutFilter::kGain) == 0x3D5A3C21u);
-static_assert(std::bit_cast<uint32_t>(LowCutFilter::kPole) == 0xBF64B87Cu);

@@ -1,5 +1,6 @@
 #include "engine/SynthEngine.h"
 
+#include "engine/FloatModeGuard.h"
 #include "engine/NumericHelpers.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void SynthEngine::render(float* scratchA, float* scratchB, float* output, int32_
 }
 
 void SynthEngine::render(float* scratchA, float* scratchB, int32_t scratchFrames, float* output, int32_t frames) {
+    const FloatModeGuard floatMode;
     const int32_t blockEnd = std::max(frames, 0);
     int32_t position = 0;
     for (int32_t i = 0; i < events_.count(); ++i) {

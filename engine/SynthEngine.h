@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/EventQueue.h"
-#include "engine/LaneRenderer.h"
 #include "engine/ParameterBlock.h"
 #include "engine/SineTable.h"
 #include "engine/Voice.h"
+#include "engine/lanes/LaneRenderer.h"
 
 #include <array>
 #include <cstdint>
@@ -35,6 +35,10 @@ public:
     // 2 * frames floats. Offsets outside the block, or below an earlier
     // request's, are held inside [current position, frames]: nothing is
     // rendered twice or past the buffers.
+    //
+    // The call runs in the engine's own floating-point mode (FloatModeGuard:
+    // subnormal numbers flushed to zero, rounding to nearest) and gives the
+    // caller's mode back, so every caller hears the same bits.
     void render(float* scratchA, float* scratchB, float* output, int32_t frames);
 
     // The same for scratch buffers of only 2 * scratchFrames floats: each

@@ -124,6 +124,17 @@ void Voice::setSampleRate(float sampleRate) {
     applyFullMapping();
 }
 
+void Voice::storeRendered(uint16_t attackPhase, uint16_t bodyPhase, uint16_t carrierPhase, const LowCutFilter* filter) {
+    attackPhase_ = attackPhase;
+    bodyPhase_ = bodyPhase;
+    carrierPhase_ = carrierPhase;
+    if (filter != nullptr) {
+        filter_ = *filter;
+        filter_.clearIfNotFinite();
+    }
+    active_ = mainEnvelope_.state() != Envelope::EnvIdle;
+}
+
 void Voice::setSteps(int16_t carrier, int16_t body, int16_t attack) {
     carrierStep_ = carrier;
     bodyStep_ = body;

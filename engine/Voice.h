@@ -74,10 +74,10 @@ public:
     // For tests: a stored step is 16 bits wide, whatever was computed.
     void setSteps(int16_t carrier, int16_t body, int16_t attack);
 
-private:
-    // Renders many voices side by side with the same arithmetic as render().
-    friend struct VoiceLanes;
-
+    // For a renderer that runs this voice's ticks elsewhere with the same
+    // arithmetic (the lane renderer): what a render call reads at its start,
+    // and the way its results come back.
+    //
     // The gains and the filter switch, read once per render call.
     struct Levels {
         float attack;
@@ -86,7 +86,15 @@ private:
         bool filtered;
     };
     Levels readLevels() const;
+    // A stored step under the pitch factor in force.
     int32_t bentStep(int16_t step) const;
+    // Takes back what the ticks left: the three phases and, when the filter
+    // ran, its memory. The envelopes are set through their own accessors
+    // beforehand; the voice then stays active while its main envelope is not
+    // idle, as after render().
+    void storeRendered(uint16_t attackPhase, uint16_t bodyPhase, uint16_t carrierPhase, const LowCutFilter* filter);
+
+private:
     void runOscillator(uint16_t& phase, int32_t step, float* out, int64_t ticks) const;
     void runCarrier(int32_t step, float* carrier, const float* body, int64_t ticks);
     void mixDirect(const float* ticks, float* output, int64_t tickCount) const;

@@ -7,22 +7,14 @@
 #include "engine/ParameterBlock.h"
 #include "engine/SineTable.h"
 #include "engine/Voice.h"
-
-#include <bit>
+#include "engine/VoiceConstants.h"
 
 namespace {
 
-constexpr float kCarrierScale = 1.0f / 32767.0f;  // a table value to -1..+1
-static_assert(std::bit_cast<uint32_t>(kCarrierScale) == 0x38000100u);
-
-// The attack oscillator's level is a tenth of the others: at full level its
-// offset reaches a twentieth of a cycle.
-constexpr float kAttackLevelScale = 0.1f;
-// One tick of carrier output peaks at 0.2, leaving headroom for the voices and
-// the chorus.
-constexpr float kOutputScale = 0.2f;
-// "B Mode" below this runs the low-cut filter.
-constexpr float kFilterThreshold = 0.5f;
+using voiceconstants::kAttackLevelScale;
+using voiceconstants::kCarrierScale;
+using voiceconstants::kFilterThreshold;
+using voiceconstants::kOutputScale;
 
 // A level parameter L shaded by velocity with sensitivity S: L when S is 0,
 // L * velocity when S is 1.

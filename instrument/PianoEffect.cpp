@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/FloatModeGuard.h"
 #include "host/TextCopy.h"
-#include "instrument/FlushDenormals.h"
 #include "instrument/NoteFrequencyTable.h"
 #include "panel/PianoEditor.h"
 
@@ -152,7 +152,7 @@ void PianoEffect::processReplacing(float** inputs, float** outputs, VstInt32 sam
 }
 
 void PianoEffect::renderBlock(float* left, float* right, VstInt32 frames) {
-    const FlushDenormals noDenormals;
+    const FloatModeGuard floatMode;  // the chorus tails need it too
     std::fill_n(left, frames, 0.0f);
     engine_->render(scratchA_.get(), scratchB_.get(), scratchCapacity_, left, frames);
     std::copy_n(left, frames, right);

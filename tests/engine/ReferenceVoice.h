@@ -6,56 +6,12 @@
 // the envelope rates are taken from the engine, since their derivations are
 // tested on their own.
 
+#include "ReferenceEnvelope.h"
 #include "engine/SynthEngine.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-
-struct ReferenceEnvelope {
-    int state = 1;  // starts in attack at level 0, as a note start leaves it
-    float level = 0.0f;
-    Envelope::Rates rates{};
-
-    float tick() {
-        switch (state) {
-            case 1:
-                level += rates.attackRate;
-                if (level >= 1.0f) {
-                    level = 1.0f;
-                    state = 2;
-                }
-                return level;
-            case 2:
-                level -= rates.decayRate;
-                if (rates.sustainLevel >= level) {
-                    level = rates.sustainLevel;
-                    state = 3;
-                }
-                return level * level;
-            case 3:
-                level = rates.sustainLevel;
-                return level * level;
-            case 4:
-                level -= rates.releaseRate;
-                if (level <= 0.0f) {
-                    level = 0.0f;
-                    state = 0;
-                }
-                return level * level;
-            case 5:
-                level -= rates.releaseRate;
-                if (level <= 0.0f) {
-                    level = 0.0f;
-                    state = 0;
-                }
-                return level;
-            default:
-                level = 0.0f;
-                return 0.0f;
-        }
-    }
-};
 
 inline int16_t referenceSine(uint32_t phase) {
     const uint32_t index = (phase & 0xFFFFu) >> 4;

@@ -48,7 +48,7 @@ TEST_F(BlockRender, StartAtTenAndReleaseAtAHundred) {
     }
     for (int j = 0; j < 128; ++j) {
         if (j == 100) {
-            model.mainEnv.state = 4;  // release, level kept
+            model.mainEnv.state = Envelope::EnvRelease;  // level kept
         }
         ASSERT_EQ(second[j], model.frame()) << "second block, frame " << j;
     }

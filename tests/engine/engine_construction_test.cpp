@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 namespace {
 
+// The whole fresh state in one place: queue, allocation order, every voice
+// (idle, at 44100 Hz with the half-second rates and the body's own) and every
+// parameter at one tenth.
 TEST(EngineConstruction, AFreshEngineIsQuietAndInOrder) {
     const SynthEngine engine;
     EXPECT_EQ(engine.eventCount(), 0);
@@ -17,6 +22,13 @@ TEST(EngineConstruction, AFreshEngineIsQuietAndInOrder) {
         EXPECT_EQ(voice.pitchFactor(), 1.0f);
         EXPECT_EQ(voice.note(), Voice::kNoNote);
         EXPECT_EQ(voice.carrierStep(), 0);
+        EXPECT_EQ(voice.sampleRate(), 44100.0f);
+        EXPECT_EQ(voice.mainEnvelope().state(), Envelope::EnvIdle);
+        EXPECT_EQ(std::bit_cast<uint32_t>(voice.mainEnvelope().rates().decayRate), 0x373E37C6u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(voice.attackEnvelope().rates().attackRate), 0x373E37C6u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().attackRate), 0x3D683315u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().decayRate), 0x371E83D0u);
+        EXPECT_EQ(voice.bodyEnvelope().rates().sustainLevel, 0.5f);
     }
     for (int i = 0; i < ParameterBlock::kCount; ++i) {
         EXPECT_EQ(engine.parameters().get(i), 0.1f);

@@ -3,6 +3,7 @@
 // per-parameter update (one knob moved) differ on purpose.
 
 #include "EngineTestSupport.h"
+#include "ReferenceEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ double rateFor(double sampleRate, double seconds) { return 0.25 / (sampleRate * 
 int ticksInState(Envelope& envelope, Envelope::State state) {
     int ticks = 0;
     while (envelope.state() == state && ticks < 10'000'000) {
-        envelope.tick();
+        tickOnce(envelope);
         ++ticks;
     }
     return ticks;
@@ -132,18 +133,6 @@ TEST_F(EnvelopeMapping, MeaninglessSampleRatesKeepThePreviousOne) {
         EXPECT_EQ(voice().sampleRate(), 48000.0f) << broken;
         EXPECT_EQ(voice().mainEnvelope().rates().decayRate, decayAt48k) << broken;
     }
-}
-
-TEST(VoiceDefaults, ANewVoiceRunsAt44100WithTheHalfSecondRates) {
-    const SynthEngine engine;
-    const Voice& voice = engine.voice(0);
-    EXPECT_EQ(voice.sampleRate(), 44100.0f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.mainEnvelope().rates().decayRate), 0x373E37C6u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.attackEnvelope().rates().attackRate), 0x373E37C6u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().attackRate), 0x3D683315u);
-    EXPECT_EQ(std::bit_cast<uint32_t>(voice.bodyEnvelope().rates().decayRate), 0x371E83D0u);
-    EXPECT_EQ(voice.bodyEnvelope().rates().sustainLevel, 0.5f);
-    EXPECT_EQ(voice.mainEnvelope().state(), Envelope::EnvIdle);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/Envelope.h"
+#include "ReferenceEnvelope.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ struct PlacedEnvelope : Envelope {
 
 TEST(Envelope, AttackRisesLinearlyAndLandsOnFullLevel) {
     PlacedEnvelope envelope(Envelope::EnvAttack, 0.0f, 0.3f);
-    EXPECT_FLOAT_EQ(envelope.tick(), 0.3f);
-    EXPECT_FLOAT_EQ(envelope.tick(), 0.6f);
-    EXPECT_FLOAT_EQ(envelope.tick(), 0.9f);
+    EXPECT_FLOAT_EQ(tickOnce(envelope), 0.3f);
+    EXPECT_FLOAT_EQ(tickOnce(envelope), 0.6f);
+    EXPECT_FLOAT_EQ(tickOnce(envelope), 0.9f);
     EXPECT_EQ(envelope.state(), Envelope::EnvAttack);
-    EXPECT_EQ(envelope.tick(), 1.0f);  // the tick that reaches the top returns it
+    EXPECT_EQ(tickOnce(envelope), 1.0f);  // the tick that reaches the top returns it
     EXPECT_EQ(envelope.state(), Envelope::EnvDecay);
 }
 
@@ -38,7 +39,7 @@ TEST(Envelope, ReleaseIsSquaredButAFadeIsNot) {
     for (const Case c :
          {Case{Envelope::EnvDecay, 0.16f}, Case{Envelope::EnvRelease, 0.16f}, Case{Envelope::EnvFade, 0.4f}}) {
         PlacedEnvelope envelope(c.state, 0.5f, 0.1f);
-        EXPECT_FLOAT_EQ(envelope.tick(), c.expected) << "state " << c.state;
+        EXPECT_FLOAT_EQ(tickOnce(envelope), c.expected) << "state " << c.state;
         EXPECT_FLOAT_EQ(envelope.level(), 0.4f);
         EXPECT_EQ(envelope.state(), c.state);
     }
@@ -47,25 +48,25 @@ TEST(Envelope, ReleaseIsSquaredButAFadeIsNot) {
 TEST(Envelope, EndingsReachZeroAndStayThere) {
     for (Envelope::State ending : {Envelope::EnvRelease, Envelope::EnvFade}) {
         PlacedEnvelope envelope(ending, 0.15f, 0.1f);
-        EXPECT_GT(envelope.tick(), 0.0f);
-        EXPECT_EQ(envelope.tick(), 0.0f);  // the tick that reaches 0 returns 0
+        EXPECT_GT(tickOnce(envelope), 0.0f);
+        EXPECT_EQ(tickOnce(envelope), 0.0f);  // the tick that reaches 0 returns 0
         EXPECT_EQ(envelope.state(), Envelope::EnvIdle);
-        EXPECT_EQ(envelope.tick(), 0.0f);
+        EXPECT_EQ(tickOnce(envelope), 0.0f);
     }
 }
 
 TEST(Envelope, DecayLandsOnTheSustainLevelAndHoldsIt) {
     Envelope envelope(0.5f, 0.2f, 0.25f, 0.1f);
     envelope.setStateAndLevel(Envelope::EnvDecay, 0.6f);
-    EXPECT_FLOAT_EQ(envelope.tick(), 0.4f * 0.4f);
-    EXPECT_EQ(envelope.tick(), 0.25f * 0.25f);  // 0.2 would pass below 0.25
+    EXPECT_FLOAT_EQ(tickOnce(envelope), 0.4f * 0.4f);
+    EXPECT_EQ(tickOnce(envelope), 0.25f * 0.25f);  // 0.2 would pass below 0.25
     EXPECT_EQ(envelope.state(), Envelope::EnvSustain);
-    EXPECT_EQ(envelope.tick(), 0.25f * 0.25f);
+    EXPECT_EQ(tickOnce(envelope), 0.25f * 0.25f);
 }
 
 TEST(Envelope, IdleAlwaysGivesSilenceAndForcesLevelZero) {
     PlacedEnvelope envelope(Envelope::EnvIdle, 0.7f, 0.1f);
-    EXPECT_EQ(envelope.tick(), 0.0f);
+    EXPECT_EQ(tickOnce(envelope), 0.0f);
     EXPECT_EQ(envelope.level(), 0.0f);
     EXPECT_EQ(envelope.state(), Envelope::EnvIdle);
 }
@@ -76,9 +77,9 @@ TEST(Envelope, ZeroDecayTimeEndsTheDecayAtItsFirstTick) {
     EXPECT_TRUE(std::isinf(envelope.rates().decayRate));
     envelope.setStateAndLevel(Envelope::EnvAttack, 0.0f);
     while (envelope.state() == Envelope::EnvAttack) {
-        envelope.tick();
+        tickOnce(envelope);
     }
-    EXPECT_EQ(envelope.tick(), 0.0f);
+    EXPECT_EQ(tickOnce(envelope), 0.0f);
     EXPECT_EQ(envelope.state(), Envelope::EnvSustain);
 }
 
@@ -125,19 +126,18 @@ TEST(Envelope, SetTimesLeavesStateAndLevelAlone) {
     EXPECT_EQ(envelope.level(), 0.7f);
 }
 
-TEST(Envelope, BlockApplicationMatchesSingleTicks) {
-    // Rendering shapes a whole stretch at once; it must tick exactly as single
-    // ticks do, through every state and each change of state.
+TEST(Envelope, BlockApplicationMatchesTheStateByStateReference) {
+    // Rendering shapes a whole stretch at once; it must tick exactly as the
+    // reference does tick by tick, through every state and each change of state.
     struct Start {
         Envelope::State state;
         float level;
     };
     for (const Start start :
          {Start{Envelope::EnvAttack, 0.0f}, Start{Envelope::EnvDecay, 0.9f}, Start{Envelope::EnvRelease, 0.8f},
-          Start{Envelope::EnvFade, 0.8f}, Start{Envelope::EnvIdle, 0.3f}}) {
-        Envelope single(0.125f, 0.0625f, 0.25f, 0.1f);
+          Start{Envelope::EnvFade, 0.8f}, Start{Envelope::EnvSustain, 0.7f}, Start{Envelope::EnvIdle, 0.3f}}) {
+        ReferenceEnvelope single{start.state, start.level, {0.125f, 0.0625f, 0.25f, 0.1f}};
         Envelope block(0.125f, 0.0625f, 0.25f, 0.1f);
-        single.setStateAndLevel(start.state, start.level);
         block.setStateAndLevel(start.state, start.level);
         std::vector<float> samples(40, 3.0f);
         block.applyTo(samples.data(), 17, 0.5f);  // two calls, split mid-stretch
@@ -145,8 +145,8 @@ TEST(Envelope, BlockApplicationMatchesSingleTicks) {
         for (size_t k = 0; k < samples.size(); ++k) {
             EXPECT_EQ(samples[k], single.tick() * 3.0f * 0.5f) << "from state " << start.state << ", tick " << k;
         }
-        EXPECT_EQ(block.state(), single.state());
-        EXPECT_EQ(block.level(), single.level());
+        EXPECT_EQ(block.state(), single.state);
+        EXPECT_EQ(block.level(), single.level);
     }
 }
 

@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -102,6 +98,9 @@ TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlway
         EXPECT_FALSE(engine.setLaneWidth(Width::kSixteen));
         EXPECT_EQ(engine.laneWidth(), Width::kNone);
     }
+    // So is a width that names no lane set.
+    EXPECT_FALSE(engine.setLaneWidth(static_cast<Width>(2)));
+    EXPECT_EQ(engine.laneWidth(), Width::kNone);
 }
 
 // Random scenes: what a host and a player can send.
@@ -234,7 +233,7 @@ TEST_P(LaneEquality, RandomScenesRenderTheSameBits) {
 // playing at 44.1 kHz.
 std::vector<SceneCase> sceneCases() {
     std::vector<SceneCase> cases;
-    for (Width width : {Width::kEight, Width::kSixteen}) {
+    for (Width width : {Width::kFour, Width::kEight, Width::kSixteen}) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
             for (uint32_t seed : {1u, 2u, 3u}) {
                 cases.push_back({seed + 10u * static_cast<uint32_t>(rate), rate, width, 200});
@@ -247,12 +246,12 @@ std::vector<SceneCase> sceneCases() {
 INSTANTIATE_TEST_SUITE_P(Scenes, LaneEquality, ::testing::ValuesIn(sceneCases()), nameOf);
 
 // Held notes that decay to silence with the filter on: the filter memory sinks
-// into subnormal numbers and stops changing, the stretch the lanes render
-// from zero memory. Three seconds of it, then a release and a new chord on
-// the same voices, whose filters start from that memory.
+// to exact zero (subnormal numbers are flushed). Three seconds of it, then a
+// release and a new chord on the same voices, whose filters start from that
+// memory.
 class LaneTails : public ::testing::TestWithParam<Width> {};
 
-TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers) {
+TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchUntilTheFiltersRestAtZero) {
     TwinEngines twins(GetParam());
     if (!twins.supported()) {
         GTEST_SKIP() << "this processor lacks this vector set";
@@ -266,9 +265,9 @@ TEST_P(LaneTails, SilentHeldNotesAndTheirFiltersMatchIntoSubnormalNumbers) {
         twins.renderAndCompare(512, 512, "held, block " + std::to_string(block));
         ASSERT_FALSE(HasFailure());
     }
-    const float lastStage = twins.reference().voice(3).filter().stages()[3];
-    EXPECT_NE(lastStage, 0.0f);
-    EXPECT_LT(std::fabs(lastStage), 1.2e-38f) << "the filter memory should have become subnormal";
+    for (float stage : twins.reference().voice(3).filter().stages()) {
+        EXPECT_EQ(bitsOf(stage), 0u) << "the filter memory should have reached zero";
+    }
 
     for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
         twins.both([&](SynthEngine& e) { e.noteOff(40 + 5 * i, 7 * i); });
@@ -307,31 +306,7 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     twins.renderAndCompare(200, 200, "mended");
 }
 
-#if defined(__SSE__)
-// A host, or the instrument itself, may run the audio path with subnormal
-// numbers flushed to zero. Both paths then see the same flushed values.
-TEST_P(LaneTails, FlushingSubnormalsToZeroChangesBothPathsAlike) {
-    TwinEngines twins(GetParam());
-    if (!twins.supported()) {
-        GTEST_SKIP() << "this processor lacks this vector set";
-    }
-    constexpr unsigned kFlushToZero = 0x8000;
-    constexpr unsigned kDenormalsAreZero = 0x0040;
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
-    const ParameterValues tail = with(kPlainParameters, {{kBMode, 0.0f}, {kDecay, 0.01f}});
-    twins.both([&](SynthEngine& e) { loadParameters(e, tail); });
-    for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
-        twins.both([&](SynthEngine& e) { e.noteOn(45 + 3 * i, SceneMaker::frequencyOf(45 + 3 * i), 0.8f, i); });
-    }
-    for (int block = 0; block < 200 && !HasFailure(); ++block) {
-        twins.renderAndCompare(441, 441, "flushed, block " + std::to_string(block));
-    }
-    _mm_setcsr(saved);
-}
-#endif
-
-INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kEight, Width::kSixteen),
+INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kFour, Width::kEight, Width::kSixteen),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
                          });

@@ -1,3 +1,6 @@
+// The fresh values are part of the engine's fresh state (engine construction
+// tests); whole-block loads and stores carry every engine test's set-up.
+
 #include "engine/ParameterBlock.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +9,6 @@
 #include <cstring>
 
 namespace {
-
-TEST(ParameterBlock, StartsWithEveryValueAtOneTenth) {
-    const ParameterBlock block;
-    for (int i = 0; i < ParameterBlock::kCount; ++i) {
-        EXPECT_EQ(block.get(i), 0.1f) << "parameter " << i;
-    }
-}
 
 TEST(ParameterBlock, ItsMemoryIsTwelveFloatsInParameterOrder) {
     // The instrument hands this memory to the host as a 48-byte program chunk
@@ -33,15 +29,6 @@ TEST(ParameterBlock, ItsMemoryIsTwelveFloatsInParameterOrder) {
     for (int i = 0; i < ParameterBlock::kCount; ++i) {
         EXPECT_EQ(block.get(i), record[i]);
     }
-}
-
-TEST(ParameterBlock, LoadsAndStoresAllValuesAtOnce) {
-    ParameterBlock block;
-    const std::array<float, ParameterBlock::kCount> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    block.store(values);
-    std::array<float, ParameterBlock::kCount> read{};
-    block.load(read);
-    EXPECT_EQ(read, values);
 }
 
 TEST(ParameterBlock, IgnoresIndicesOutsideTheTwelve) {

@@ -3,6 +3,7 @@
 
 #include "EngineTestSupport.h"
 #include "ReferenceVoice.h"
+#include "engine/FloatModeGuard.h"
 #include "engine/LowCutFilter.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"filter switch at exactly one half bypasses", with(kPlainParameters, {{kBMode, 0.5f}}), 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(SilentHeldVoice, MatchesThePlainModelThroughItsSubnormalTail) {
+TEST(SilentHeldVoice, MatchesThePlainModelUntilItsFilterRestsAtZero) {
     // A held note decays to silence in 40 ms, but its voice keeps running: the
-    // filter's memory fades into subnormal numbers and then stops changing.
-    // Every frame of that tail must still be exact.
+    // filter's memory fades towards zero. In the engine's floating-point mode
+    // it reaches exact zero instead of lingering in subnormal numbers, and
+    // every frame on the way is exact.
     SynthEngine engine;
     loadParameters(engine, with(kPlainParameters, {{kBMode, 0.0f}, {kDecay, 0.01f}}));
     engine.noteOn(57, kA3, 1.0f, 0);
@@ -76,12 +78,15 @@ TEST(SilentHeldVoice, MatchesThePlainModelThroughItsSubnormalTail) {
     ReferenceVoice model = modelOf(engine, engine.voice(8));
 
     const std::vector<float> rendered = renderBlocks(engine, 200, 512);  // 2.3 s
+    const FloatModeGuard engineMode;                                     // the model computes in the engine's mode
     for (size_t j = 0; j < rendered.size(); ++j) {
         ASSERT_EQ(std::bit_cast<uint32_t>(rendered[j]), std::bit_cast<uint32_t>(model.frame())) << "frame " << j;
     }
     EXPECT_EQ(engine.voice(8).mainEnvelope().state(), Envelope::EnvSustain);
-    EXPECT_NE(rendered.back(), 0.0f);  // the filter's last subnormal trace
-    EXPECT_LT(std::fabs(rendered.back()), std::numeric_limits<float>::min());
+    for (float stage : engine.voice(8).filter().stages()) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(stage), 0u);
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(rendered.back()), 0u);
 }
 
 class VoiceRender : public ::testing::Test {

@@ -14,18 +14,17 @@
 // functions only.
 #pragma once
 
-#include "engine/VoiceLanes.h"
+#include "engine/VoiceConstants.h"
+#include "engine/lanes/VoiceLanes.h"
 
 #include <cstdint>
 
 namespace lanekernel {
 
-// The constants of Voice::render and LowCutFilter, repeated here so that the
-// kernel needs none of their inline code.
-inline constexpr float kCarrierScale = 1.0f / 32767.0f;
-inline constexpr float kOutputScale = 0.2f;
-inline constexpr float kFilterGain = 0.05328f;
-inline constexpr float kFilterPole = -0.89344f;
+using voiceconstants::kCarrierScale;
+using voiceconstants::kFilterGain;
+using voiceconstants::kFilterPole;
+using voiceconstants::kOutputScale;
 
 template <class S>
 struct EnvelopeRegisters {
@@ -64,25 +63,38 @@ inline typename S::F tickEnvelope(EnvelopeRegisters<S>& r, VoiceLanes& lanes, in
     return S::squareWhere(r.squared, next);
 }
 
-// One modulator over the chunk: its oscillator, envelope and level, one
-// vector per tick into `out` (stride VoiceLanes::kMaxLanes).
+// The two modulators over the chunk: each one's oscillator, envelope and
+// level, one vector per tick into `attack` and `body` (stride
+// VoiceLanes::kMaxLanes). They run in one loop: neither waits for the other,
+// so each one's short chains from tick to tick overlap with the other's.
 template <class S>
-[[gnu::noinline]] void renderModulator(VoiceLanes& lanes, int which, int first, int ticks, float* out,
-                                       const float* sine) {
+[[gnu::noinline]] void renderModulators(VoiceLanes& lanes, int first, int ticks, float* attack, float* body,
+                                        const float* sine) {
     using F = typename S::F;
     using I = typename S::I;
-    I phase = S::loadInt(lanes.phase[which] + first);
-    const I step = S::loadInt(lanes.step[which] + first);
-    const F level = S::load(lanes.level[which] + first);
-    EnvelopeRegisters<S> envelope = loadEnvelope<S>(lanes.envelope[which], first);
+    constexpr int kA = VoiceLanes::kAttack;
+    constexpr int kB = VoiceLanes::kBody;
+    I attackPhase = S::loadInt(lanes.phase[kA] + first);
+    I bodyPhase = S::loadInt(lanes.phase[kB] + first);
+    const I attackStep = S::loadInt(lanes.step[kA] + first);
+    const I bodyStep = S::loadInt(lanes.step[kB] + first);
+    const F attackLevel = S::load(lanes.level[kA] + first);
+    const F bodyLevel = S::load(lanes.level[kB] + first);
+    EnvelopeRegisters<S> attackEnvelope = loadEnvelope<S>(lanes.envelope[kA], first);
+    EnvelopeRegisters<S> bodyEnvelope = loadEnvelope<S>(lanes.envelope[kB], first);
     for (int k = 0; k < ticks; ++k) {
-        phase = S::addInt(phase, step);
-        const F wave = S::gather(sine, S::tableIndex(phase));
-        S::store(out + k * VoiceLanes::kMaxLanes + first,
-                 S::mul(S::mul(tickEnvelope(envelope, lanes, which, first), wave), level));
+        const int at = k * VoiceLanes::kMaxLanes + first;
+        attackPhase = S::addInt(attackPhase, attackStep);
+        bodyPhase = S::addInt(bodyPhase, bodyStep);
+        const F attackWave = S::gather(sine, S::tableIndex(attackPhase));
+        const F bodyWave = S::gather(sine, S::tableIndex(bodyPhase));
+        S::store(attack + at, S::mul(S::mul(tickEnvelope(attackEnvelope, lanes, kA, first), attackWave), attackLevel));
+        S::store(body + at, S::mul(S::mul(tickEnvelope(bodyEnvelope, lanes, kB, first), bodyWave), bodyLevel));
     }
-    S::storeInt(lanes.phase[which] + first, phase);
-    S::store(lanes.envelope[which].level + first, envelope.level);
+    S::storeInt(lanes.phase[kA] + first, attackPhase);
+    S::storeInt(lanes.phase[kB] + first, bodyPhase);
+    S::store(lanes.envelope[kA].level + first, attackEnvelope.level);
+    S::store(lanes.envelope[kB].level + first, bodyEnvelope.level);
 }
 
 // The carrier over the chunk, its lookup offset by the two modulators, under
@@ -116,8 +128,6 @@ template <class S>
 template <class S>
 [[gnu::noinline]] void renderFilter(VoiceLanes& lanes, int first, int ticks, float* out) {
     using F = typename S::F;
-    const typename S::M quiet = S::loadMask(lanes.quiet + first);
-    const F quietResult = S::load(lanes.quietResult + first);
     F input = S::load(lanes.filterInput + first);
     F s1 = S::load(lanes.filterStage[0] + first);
     F s2 = S::load(lanes.filterStage[1] + first);
@@ -137,7 +147,7 @@ template <class S>
         s3 = t3;
         s4 = t4;
         input = x;
-        S::store(at, S::select(quiet, quietResult, S::sub(x, t4)));
+        S::store(at, S::sub(x, t4));
     }
     S::store(lanes.filterInput + first, input);
     S::store(lanes.filterStage[0] + first, s1);
@@ -153,12 +163,13 @@ template <class S>
 //
 // The stages run one after another over the whole chunk, as Voice::render
 // runs them over its stretch: each loop then carries only its own short
-// chains from tick to tick and keeps its values in registers. They stay out
-// of line, so a profile shows each stage's cost.
+// chains from tick to tick and keeps its values in registers. The two
+// modulators share a loop, since their chains overlap there; the filter keeps
+// its own (in the carrier's loop it ran slower, short of registers). They stay
+// out of line, so a profile shows each stage's cost.
 template <class S>
 void renderTicks(VoiceLanes& lanes, int first, int ticks, float* out, float* attack, float* body, const float* sine) {
-    renderModulator<S>(lanes, VoiceLanes::kAttack, first, ticks, attack, sine);
-    renderModulator<S>(lanes, VoiceLanes::kBody, first, ticks, body, sine);
+    renderModulators<S>(lanes, first, ticks, attack, body, sine);
     renderCarrier<S>(lanes, first, ticks, attack, body, out, sine);
     if (lanes.filtered) {
         renderFilter<S>(lanes, first, ticks, out);

@@ -2,11 +2,11 @@
 // voices take one pass. This file alone is built for AVX-512F; it runs only
 // after the processor has been asked (LaneRenderer).
 
-#include "engine/LaneKernels.h"
+#include "engine/lanes/LaneKernels.h"
 
 #if defined(__AVX512F__)
 
-#include "engine/LaneKernel.h"
+#include "engine/lanes/LaneKernel.h"
 
 // This compiler's AVX-512 header fills the unused half of some conversions from
 // a deliberately undefined register and then warns about it; the values are
@@ -44,7 +44,6 @@ struct Avx512 {
     }
     static bool any(M m) { return m != 0; }
     static uint32_t bits(M m) { return m; }
-    static F select(M m, F ifSet, F otherwise) { return _mm512_mask_blend_ps(m, otherwise, ifSet); }
     static F squareWhere(M squared, F level) { return _mm512_mask_mul_ps(level, squared, level, level); }
 
     // The top 12 of a phase's 16 bits.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VoiceLanes.h"
+#include "engine/lanes/VoiceLanes.h"
 
 // The tick loops for each instruction set, each built in its own source file
 // for that set. They exist when the build targets x86 (ORRELUNE_LANE_KERNELS)
@@ -21,5 +21,6 @@ struct LaneBuffers {
 // leave it.
 using LaneKernel = void (*)(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);
 
-void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);    // 8 lanes a pass
-void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);  // 16 lanes a pass
+void renderLanesAvx2Narrow(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);  // 4 lanes a pass
+void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);        // 8 lanes a pass
+void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);      // 16 lanes a pass

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/LaneKernels.h"
 #include "engine/SineTable.h"
-#include "engine/VoiceLanes.h"
+#include "engine/lanes/LaneKernels.h"
+#include "engine/lanes/VoiceLanes.h"
 
 #include <cstdint>
 
@@ -21,7 +21,8 @@ class LaneRenderer {
 public:
     enum class Width : int32_t {
         kNone = 0,      // voice by voice
-        kEight = 8,     // AVX2: nine voices take two passes
+        kFour = 4,      // AVX2 in 128-bit registers: nine voices take three passes
+        kEight = 8,     // AVX2: nine voices take two passes, of eight and four lanes
         kSixteen = 16,  // AVX-512F: up to sixteen voices in one pass
     };
 
@@ -34,15 +35,17 @@ public:
     // The widest set this processor and build can run.
     static Width widestAvailable();
 
-    // Uses `width` when the processor has it (or kNone, always possible);
-    // returns whether it was taken.
+    // Uses lanes up to `width` wide when the processor has them (or kNone,
+    // always possible); returns whether it was taken. Within that width each
+    // stretch runs on lanes chosen for its number of sounding voices.
     bool setWidth(Width width);
     Width width() const { return width_; }
 
     // Does for `voices[0..count-1]` what Voice::render(frames, output, ...)
     // does for each in turn. Returns false, having changed nothing, when it
     // leaves the stretch to Voice::render: no vector set in use, or a voice
-    // holds a value that only the scalar code reproduces.
+    // holds a value that only the scalar code reproduces. The caller holds
+    // the engine's floating-point mode (FloatModeGuard): the kernels round in it.
     bool render(Voice* voices, int count, int32_t frames, float* output);
 
 private:

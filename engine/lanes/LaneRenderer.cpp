@@ -1,4 +1,4 @@
-#include "engine/LaneRenderer.h"
+#include "engine/lanes/LaneRenderer.h"
 
 #include <algorithm>
 
@@ -24,20 +24,30 @@ bool hasAvx512() {
 #endif
 }
 
+// The kernel for this many sounding voices within the chosen width. Lanes
+// beyond the sounding voices cost as much as full ones, so few voices take
+// narrow lanes: up to four take one four-lane pass, up to eight one eight-lane
+// pass, and with AVX2 alone nine take eight lanes and then four. Nine voices
+// take one sixteen-lane pass where AVX-512 is there: it was the fastest on the
+// development machine when quiet.
 LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
 #if defined(ORRELUNE_LANE_KERNELS)
-    // Eight lanes or fewer take one narrow pass, which is cheaper than a wide one.
-    if (width == LaneRenderer::Width::kSixteen && laneCount > 8) {
+    const auto widest = static_cast<int32_t>(width);
+    if (widest == 0) {
+        return nullptr;
+    }
+    if (laneCount > 8 && widest >= 16) {
         return renderLanesAvx512;
     }
-    if (width != LaneRenderer::Width::kNone) {
+    if (widest >= 8) {
         return renderLanesAvx2;
     }
+    return renderLanesAvx2Narrow;
 #else
     (void)width;
     (void)laneCount;
-#endif
     return nullptr;
+#endif
 }
 
 }  // namespace
@@ -55,7 +65,9 @@ LaneRenderer::Width LaneRenderer::widestAvailable() {
 }
 
 bool LaneRenderer::setWidth(Width width) {
-    if (static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
+    const bool known =
+        width == Width::kNone || width == Width::kFour || width == Width::kEight || width == Width::kSixteen;
+    if (!known || static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
         return false;
     }
     width_ = width;
