@@ -185,20 +185,30 @@ int JackPlayer::process(jack_nframes_t frames) {
 
 void JackPlayer::takeMidi(jack_nframes_t frames) {
     events_.clear();
+    uint64_t dropped = 0;
+    uint64_t received = 0;
+    auto add = [&](VstInt32 offset) {
+        return [&, offset](uint8_t status, uint8_t d1, uint8_t d2) {
+            if (!events_.addMidi(offset, status, d1, d2)) ++dropped;
+        };
+    };
+    // Messages from the window came before this period began.
+    queued_.drain([&](const MidiQueue::Message& message) {
+        ++received;
+        pedal_.process(message.status, message.data1, message.data2, add(0));
+    });
     void* buffer = jack_port_get_buffer(midiIn_, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
-    uint64_t dropped = 0;
+    received += count;
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0 || event.size > 3) continue;
         const auto offset = static_cast<VstInt32>(std::min<jack_nframes_t>(event.time, frames - 1));
         const uint8_t data1 = event.size > 1 ? event.buffer[1] : 0;
         const uint8_t data2 = event.size > 2 ? event.buffer[2] : 0;
-        pedal_.process(event.buffer[0], data1, data2, [&](uint8_t status, uint8_t d1, uint8_t d2) {
-            if (!events_.addMidi(offset, status, d1, d2)) ++dropped;
-        });
+        pedal_.process(event.buffer[0], data1, data2, add(offset));
     }
-    if (count > 0) midiEvents_.fetch_add(count, std::memory_order_relaxed);
+    if (received > 0) midiEvents_.fetch_add(received, std::memory_order_relaxed);
     if (dropped > 0) dropped_.fetch_add(dropped, std::memory_order_relaxed);
 }
 

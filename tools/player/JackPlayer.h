@@ -18,6 +18,7 @@
 #include "tools/host/Plugin.h"
 #include "tools/host/SustainPedal.h"
 #include "tools/player/FixedEventList.h"
+#include "tools/player/MidiQueue.h"
 #include "tools/player/PlayerHost.h"
 
 namespace player {
@@ -55,6 +56,10 @@ public:
     // The JACK frame time at which the first period ran, once it has: a
     // sign that the server runs the player, and the origin of its timeline.
     std::optional<jack_nframes_t> firstPeriodFrame() const;
+
+    // A message from another thread (the computer keyboard), played at the
+    // start of the next period; false when too many are waiting.
+    bool queueMidi(uint8_t status, uint8_t data1, uint8_t data2) { return queued_.push({status, data1, data2}); }
 
     // Set when the server has gone away; the reason JACK gave is kept.
     bool serverGone() const { return serverGone_.load(); }
@@ -95,6 +100,7 @@ private:
     bool running_ = false;
     vsthost::SustainPedal pedal_;
     FixedEventList events_{kEventCapacity};
+    MidiQueue queued_;
     // Buffers for the plug-in's inputs (silence) and for outputs past the two ports.
     std::vector<std::vector<float>> scratch_;
     std::vector<float*> inputPointers_;

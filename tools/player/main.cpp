@@ -16,6 +16,7 @@
 #include "tools/player/PlayerHost.h"
 #include "tools/player/PlayerOptions.h"
 #include "tools/player/PlayerState.h"
+#include "tools/player/PlayerWindow.h"
 #include "tools/render/DefaultPlugin.h"
 #include "tools/render/SoundSetup.h"
 
@@ -24,10 +25,11 @@ namespace {
 constexpr const char* kProgramName = "orrelune-player";
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
-// How often the main thread looks for a stop and for changed state.
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
-constexpr int kPollsBetweenSaves = 20;
-constexpr int kPollsForFirstPeriod = 100;
+// How often the main thread looks for a stop and for changed state, and
+// idles the window: 60 times a second, as hosts idle their editors.
+constexpr auto kPollInterval = std::chrono::milliseconds(16);
+constexpr int kPollsBetweenSaves = 60;
+constexpr int kPollsForFirstPeriod = 300;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -59,8 +61,9 @@ public:
         : options_(options) {}
 
     int run() {
-        if (!openJack() || !loadPlugin() || !chooseSound() || !startPlaying()) return fail(error_);
+        if (!openJack() || !loadPlugin() || !chooseSound() || !openWindow() || !startPlaying()) return fail(error_);
         const int status = playUntilStopped();
+        window_.reset();
         jack_->stop();
         saveState();
         return status;
@@ -111,6 +114,17 @@ private:
         return true;
     }
 
+    bool openWindow() {
+        if (!options_.gui) return true;
+        player::PlayerWindow::Wiring wiring;
+        wiring.play = [this](const player::KeyboardMessage& message) {
+            jack_->queueMidi(message.status, message.data1, message.data2);
+        };
+        wiring.midiCount = [this] { return jack_->midiEventsReceived(); };
+        window_ = player::PlayerWindow::open(*plugin_, std::move(wiring), error_);
+        return window_ != nullptr;
+    }
+
     bool startPlaying() {
         if (!jack_->start(*plugin_, host_, error_)) return false;
         for (const std::string& port : options_.midiInputs) {
@@ -143,6 +157,7 @@ private:
                 say("the JACK server has gone away (" + jack_->shutdownReason() + "); the player stops");
                 return kExitFailure;
             }
+            if (window_ && !window_->idle()) break;
             if (poll % kPollsBetweenSaves == 0) saveState();
             std::this_thread::sleep_for(kPollInterval);
         }
@@ -164,6 +179,7 @@ private:
     std::unique_ptr<vsthost::Plugin> plugin_;
     std::unique_ptr<player::JackPlayer> jack_;
     std::optional<player::PlayerState> state_;
+    std::unique_ptr<player::PlayerWindow> window_;  // closes its editor before the plug-in goes
 };
 
 }  // namespace
