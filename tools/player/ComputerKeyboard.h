@@ -47,12 +47,13 @@ private:
 template <typename Sink>
 void ComputerKeyboard::releaseAll(Sink&& emit) {
     for (std::size_t key = 0; key < sounding_.size(); ++key) {
-        if (sounding_[key] == 0) continue;
+        if (sounding_[key] == 0 || key == ' ') continue;  // the space bar is the pedal, below
         emit(KeyboardMessage{0x80, static_cast<uint8_t>(sounding_[key] - 1), 64});
         sounding_[key] = 0;
     }
     if (pedalDown_) emit(KeyboardMessage{0xB0, 64, 0});
     pedalDown_ = false;
+    sounding_[' '] = 0;
 }
 
 }  // namespace player
