@@ -45,10 +45,12 @@ private:
     std::string path_;
 };
 
+// Headless unless `gui`; the window, when there is one, goes to $DISPLAY.
 inline std::unique_ptr<ChildProcess> startPlayer(const TestJackServer& server, const ConfigFolder& config,
-                                                 std::vector<std::string> extraArguments) {
-    std::vector<std::string> arguments = {ORRELUNE_PLAYER_PATH, "--no-gui", "--no-connect",      "--server",
-                                          server.name(),        "--plugin", ORRELUNE_PLUGIN_PATH};
+                                                 std::vector<std::string> extraArguments, bool gui = false) {
+    std::vector<std::string> arguments = {ORRELUNE_PLAYER_PATH, "--no-connect", "--server",
+                                          server.name(),        "--plugin",     ORRELUNE_PLUGIN_PATH};
+    if (!gui) arguments.push_back("--no-gui");
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return std::make_unique<ChildProcess>(arguments, std::vector<std::string>{config.environment()});
 }
