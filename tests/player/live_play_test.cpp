@@ -93,9 +93,8 @@ Comparison compareWithDirectRender(const PhraseClients& clients, const std::vect
     float* outputs[2] = {left.data(), right.data()};
     vsthost::EventList list;
     std::size_t nextEvent = 0;
-    std::size_t nextRecorded = 0;
-    const std::size_t recorded = clients.recordedPeriods();
-    for (jack_nframes_t block = firstFrame; nextRecorded < recorded; block += period) {
+    jack_nframes_t block = firstFrame;
+    auto renderBlock = [&] {
         list.clear();
         for (; nextEvent < events.size() && events[nextEvent].frame - block < period; ++nextEvent) {
             const AbsoluteMidi& e = events[nextEvent];
@@ -103,8 +102,21 @@ Comparison compareWithDirectRender(const PhraseClients& clients, const std::vect
         }
         plugin->sendEvents(list);
         plugin->processReplacing(nullptr, outputs, static_cast<VstInt32>(period));
-        if (clients.periodFrames()[nextRecorded] != block) continue;
-        const std::size_t at = nextRecorded * period;
+    };
+    for (std::size_t recorded = 0; recorded < clients.recordedPeriods(); ++recorded) {
+        // Frame times wrap at 32 bits; differences do not.
+        const jack_nframes_t target = clients.periodFrames()[recorded];
+        const auto ahead = static_cast<int32_t>(target - block);
+        if (ahead < 0 || static_cast<uint32_t>(ahead) % period != 0) {
+            // After an xrun the server's clock may move off the player's grid.
+            ++result.differingSamples;
+            result.firstDifference = "recorded period at frame " + std::to_string(target - firstFrame) +
+                                     " is not on the player's grid of periods";
+            break;
+        }
+        for (; block != target; block += period) renderBlock();
+        renderBlock();
+        const std::size_t at = recorded * period;
         for (jack_nframes_t i = 0; i < period; ++i) {
             const float heard[2] = {clients.left()[at + i], clients.right()[at + i]};
             const float rendered[2] = {left[i], right[i]};
@@ -118,8 +130,8 @@ Comparison compareWithDirectRender(const PhraseClients& clients, const std::vect
                 }
             }
         }
+        block += period;
         ++result.periodsCompared;
-        ++nextRecorded;
     }
     plugin->suspend();
     return result;
@@ -131,7 +143,9 @@ jack_nframes_t firstPeriodFrame(const std::string& line) {
 
 struct LiveRun {
     Comparison comparison;
+    std::size_t periodsRecorded = 0;
     int xruns = 0;
+    bool periodsLost = false;  // by the player: the direct render cannot know where
 };
 
 // One player session on a fresh server: the phrase played, recorded and
@@ -142,7 +156,6 @@ void playPhraseOnce(bool pedal, LiveRun& run) {
     ConfigFolder config;
     PhraseClients clients(server.name(), pedalPhrase(), kRecordFrames);
     ASSERT_TRUE(clients.opened());
-
     std::vector<std::string> options = {"--midi-in", clients.senderPort()};
     if (!pedal) options.push_back("--no-pedal");
     auto player = startPlayer(server, config, options);
@@ -155,29 +168,32 @@ void playPhraseOnce(bool pedal, LiveRun& run) {
     run.xruns = clients.xruns();
     run.comparison = compareWithDirectRender(clients, expectedEvents(pedalPhrase(), clients.phraseStart(), pedal),
                                              firstPeriodFrame(*started), server.periodFrames());
-    EXPECT_EQ(run.comparison.periodsCompared, clients.recordedPeriods());
+    run.periodsRecorded = clients.recordedPeriods();
     EXPECT_GT(run.comparison.peak, 0.01f) << "the phrase was not heard";
 
     player->signal(SIGINT);
     EXPECT_EQ(player->wait(seconds(30)), 0) << player->errorText();
+    run.periodsLost = player->errorText().find(", lost 0 to a late server") == std::string::npos;
 }
 
 class LivePlay : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LivePlay, RecordedOutputIsTheDirectRenderBitForBit) {
-    // A period the server could not finish in time (an xrun, on a machine
-    // busy with other work) may leave the player a period behind the direct
-    // render; such a run is played again, a run without xruns never is.
+    // The direct render plays every period from the player's first; a period
+    // the player lost (its server ran late on a busy machine) leaves the
+    // chorus elsewhere, so such a run is played again.
     constexpr int kAttempts = 3;
     LiveRun run;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         run = LiveRun{};
         playPhraseOnce(GetParam(), run);
         if (HasFatalFailure() || IsSkipped()) return;
-        if (run.comparison.differingSamples == 0 || run.xruns == 0) break;
+        if (run.comparison.differingSamples == 0 || !run.periodsLost) break;
     }
     EXPECT_EQ(run.comparison.differingSamples, 0u)
-        << run.comparison.firstDifference << " (" << run.xruns << " xruns during the run)";
+        << run.comparison.firstDifference << " (" << run.xruns << " xruns during the run"
+        << (run.periodsLost ? "; the player lost periods in every attempt" : "") << ")";
+    EXPECT_EQ(run.comparison.periodsCompared, run.periodsRecorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedal, LivePlay, ::testing::Values(true, false),
@@ -193,6 +209,32 @@ TEST(PlayerProgram, ServerShutdownEndsThePlayerAndKeepsTheState) {
     EXPECT_EQ(player->wait(seconds(30)), 1) << player->errorText();
     EXPECT_NE(player->errorText().find("the JACK server has gone away"), std::string::npos) << player->errorText();
     EXPECT_TRUE(std::filesystem::exists(config.stateFile()));
+}
+
+// A keyboard plugged in while the player runs shows up as a new hardware
+// MIDI port; the player connects it without being asked.
+TEST(PlayerProgram, ConnectsHardwareMidiPortsThatAppearLater) {
+    TestJackServer server;
+    ORRELUNE_REQUIRE_JACK_SERVER(server);
+    ConfigFolder config;
+    std::vector<std::string> arguments = {ORRELUNE_PLAYER_PATH, "--no-gui", "--server",
+                                          server.name(),        "--plugin", ORRELUNE_PLUGIN_PATH};
+    ChildProcess player(arguments, {config.environment()});
+    ASSERT_TRUE(player.waitForLine("first period at JACK frame", seconds(30))) << player.errorText();
+
+    jack_status_t status{};
+    jack_client_t* keyboard =
+        jack_client_open("usb-keyboard", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                         server.name().c_str());
+    ASSERT_NE(keyboard, nullptr);
+    jack_port_t* port = jack_port_register(keyboard, "midi_capture_1", JACK_DEFAULT_MIDI_TYPE,
+                                           JackPortIsOutput | JackPortIsPhysical | JackPortIsTerminal, 0);
+    jack_activate(keyboard);
+    EXPECT_TRUE(player.waitForLine("MIDI from usb-keyboard:midi_capture_1", seconds(30))) << player.errorText();
+    EXPECT_TRUE(jack_port_connected_to(port, "orrelune-player:midi_in"));
+    jack_client_close(keyboard);
+    player.signal(SIGINT);
+    EXPECT_EQ(player.wait(seconds(30)), 0) << player.errorText();
 }
 
 TEST(PlayerProgram, ClearErrorsForNoServerAndAnUnknownPort) {

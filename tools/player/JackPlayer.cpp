@@ -79,6 +79,7 @@ JackPlayer::JackPlayer(jack_client_t* client, const Settings& settings)
     jack_set_buffer_size_callback(client_, &JackPlayer::bufferSizeEntry, this);
     jack_set_sample_rate_callback(client_, &JackPlayer::sampleRateEntry, this);
     jack_on_info_shutdown(client_, &JackPlayer::shutdownEntry, this);
+    jack_set_port_registration_callback(client_, &JackPlayer::portRegisteredEntry, this);
 }
 
 JackPlayer::~JackPlayer() {
@@ -158,6 +159,10 @@ void JackPlayer::shutdownEntry(jack_status_t, const char* reason, void* self) {
     player->serverGone_.store(true);
 }
 
+void JackPlayer::portRegisteredEntry(jack_port_id_t, int registered, void* self) {
+    if (registered) static_cast<JackPlayer*>(self)->portsAppeared_.store(true);
+}
+
 std::string JackPlayer::shutdownReason() const { return std::string(shutdownReason_.data()); }
 
 std::optional<jack_nframes_t> JackPlayer::firstPeriodFrame() const {
@@ -166,10 +171,7 @@ std::optional<jack_nframes_t> JackPlayer::firstPeriodFrame() const {
 }
 
 int JackPlayer::process(jack_nframes_t frames) {
-    if (!started_.load(std::memory_order_relaxed)) {
-        firstFrame_ = jack_last_frame_time(client_);
-        started_.store(true, std::memory_order_release);
-    }
+    countPeriod(frames);
     takeMidi(frames);
     plugin_->dispatch(effProcessEvents, 0, 0, events_.events());
     // The plug-in renders its first two outputs into the ports themselves.
@@ -181,6 +183,20 @@ int JackPlayer::process(jack_nframes_t frames) {
     plugin_->processReplacing(inputPointers_.data(), outputPointers_.data(), static_cast<VstInt32>(frames));
     if (effect.numOutputs < 2) std::memcpy(right, left, frames * sizeof(float));  // a mono instrument on both sides
     return 0;
+}
+
+void JackPlayer::countPeriod(jack_nframes_t frames) {
+    const jack_nframes_t now = jack_last_frame_time(client_);
+    if (!started_.load(std::memory_order_relaxed)) {
+        firstFrame_ = now;
+        started_.store(true, std::memory_order_release);
+    } else if (now != nextFrame_) {
+        // Frame times wrap at 32 bits; their difference does not.
+        const jack_nframes_t skipped = now - nextFrame_;
+        periodsLost_.fetch_add(std::max<jack_nframes_t>(1, skipped / frames), std::memory_order_relaxed);
+    }
+    nextFrame_ = now + frames;
+    periodsPlayed_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void JackPlayer::takeMidi(jack_nframes_t frames) {
@@ -241,9 +257,21 @@ std::string JackPlayer::connectToHardware(bool midi) {
         }
     }
     if (playback.empty()) report += "no playback ports to connect to\n";
-    if (!midi) return report;
+    followHardwareMidi_ = midi;
+    if (midi) report += connectHardwareMidi();
+    return report;
+}
+
+std::string JackPlayer::connectNewHardware() {
+    if (!followHardwareMidi_ || !portsAppeared_.exchange(false)) return {};
+    return connectHardwareMidi();
+}
+
+std::string JackPlayer::connectHardwareMidi() {
+    std::string report;
     for (const std::string& source :
          portNames(client_, JACK_DEFAULT_MIDI_TYPE, JackPortIsPhysical | JackPortIsOutput)) {
+        // A connection that exists already answers EEXIST and is not reported again.
         if (jack_connect(client_, source.c_str(), jack_port_name(midiIn_)) == 0) report += "MIDI from " + source + "\n";
     }
     return report;

@@ -50,8 +50,14 @@ public:
     // port that does not exist or does not carry MIDI.
     bool connectMidiFrom(const std::string& port, std::string& error);
     // The outputs to the first two playback ports and, with `midi`, every
-    // hardware MIDI source to the input; answers what was connected.
+    // hardware MIDI source to the input; answers what was connected. With
+    // `midi`, hardware MIDI ports that appear later (a keyboard plugged in)
+    // are connected by connectNewHardware().
     std::string connectToHardware(bool midi);
+    // Connects hardware MIDI sources that appeared since the last call, if
+    // the player follows them; answers what was connected. For the main
+    // thread: JACK forbids connecting from inside its own callbacks.
+    std::string connectNewHardware();
 
     // The JACK frame time at which the first period ran, once it has: a
     // sign that the server runs the player, and the origin of its timeline.
@@ -67,6 +73,10 @@ public:
     // Counts of what has arrived, for an activity light and for reports.
     uint64_t midiEventsReceived() const { return midiEvents_.load(std::memory_order_relaxed); }
     uint64_t eventsDropped() const { return dropped_.load(std::memory_order_relaxed); }
+    // Periods played, and periods the server's clock passed without running
+    // the player (it ran late: an xrun).
+    uint64_t periodsPlayed() const { return periodsPlayed_.load(std::memory_order_relaxed); }
+    uint64_t periodsLost() const { return periodsLost_.load(std::memory_order_relaxed); }
 
     JackPlayer(const JackPlayer&) = delete;
     JackPlayer& operator=(const JackPlayer&) = delete;
@@ -78,8 +88,11 @@ private:
     static int bufferSizeEntry(jack_nframes_t frames, void* self);
     static int sampleRateEntry(jack_nframes_t rate, void* self);
     static void shutdownEntry(jack_status_t code, const char* reason, void* self);
+    static void portRegisteredEntry(jack_port_id_t port, int registered, void* self);
+    std::string connectHardwareMidi();
 
     int process(jack_nframes_t frames);
+    void countPeriod(jack_nframes_t frames);
     void takeMidi(jack_nframes_t frames);
     void reconfigure(uint32_t sampleRate, uint32_t bufferSize);
     void sizeScratch(uint32_t frames);
@@ -108,7 +121,12 @@ private:
 
     std::atomic<bool> started_{false};
     jack_nframes_t firstFrame_ = 0;  // written once, before started_ is set
+    jack_nframes_t nextFrame_ = 0;   // where the next period starts if none is lost
+    std::atomic<uint64_t> periodsPlayed_{0};
+    std::atomic<uint64_t> periodsLost_{0};
     std::atomic<bool> serverGone_{false};
+    bool followHardwareMidi_ = false;
+    std::atomic<bool> portsAppeared_{false};
     std::array<char, 256> shutdownReason_{};
     std::atomic<uint64_t> midiEvents_{0};
     std::atomic<uint64_t> dropped_{0};

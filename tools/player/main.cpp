@@ -1,5 +1,7 @@
 // orrelune-player: the instrument played live through JACK, without a
 // sequencer. MIDI from a keyboard (or any JACK MIDI port) in, stereo out.
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -33,7 +35,13 @@ constexpr int kPollsForFirstPeriod = 300;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void requestStop(int) { stopRequested = 1; }
+// The first Ctrl-C stops the player in order (state saved, client closed);
+// a second one, for a player stuck on a server that no longer answers, ends
+// it at once.
+extern "C" void requestStop(int) {
+    if (stopRequested) _exit(kExitFailure);
+    stopRequested = 1;
+}
 
 void say(const std::string& message) { std::cerr << kProgramName << ": " << message << "\n"; }
 
@@ -64,8 +72,9 @@ public:
         if (!openJack() || !loadPlugin() || !chooseSound() || !openWindow() || !startPlaying()) return fail(error_);
         const int status = playUntilStopped();
         window_.reset();
+        saveState();  // first, in case the server no longer answers
         jack_->stop();
-        saveState();
+        reportPeriods();
         return status;
     }
 
@@ -158,10 +167,20 @@ private:
                 return kExitFailure;
             }
             if (window_ && !window_->idle()) break;
+            std::cerr << jack_->connectNewHardware();
             if (poll % kPollsBetweenSaves == 0) saveState();
             std::this_thread::sleep_for(kPollInterval);
         }
         return kExitSuccess;
+    }
+
+    // How the run went: lost periods are heard as clicks, and a larger
+    // period (or a real-time server) prevents them.
+    void reportPeriods() {
+        std::cerr << kProgramName << ": played " << jack_->periodsPlayed() << " periods, lost " << jack_->periodsLost()
+                  << " to a late server";
+        if (jack_->eventsDropped() > 0) std::cerr << ", dropped " << jack_->eventsDropped() << " MIDI events";
+        std::cerr << "\n";
     }
 
     void saveState() {
