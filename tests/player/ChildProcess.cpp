@@ -34,8 +34,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     std::vector<std::string> argumentTexts = arguments;
+    // The extra entries replace those of the same name.
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        bool replaced = false;
+        for (const std::string& extra : extraEnvironment) replaced = replaced || nameOf(extra) == nameOf(*entry);
+        if (!replaced) environment.emplace_back(*entry);
+    }
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> argv = pointers(argumentTexts);
     std::vector<char*> envp = pointers(environment);

@@ -15,7 +15,8 @@ namespace playertest {
 class ChildProcess {
 public:
     // Starts `arguments[0]` (a path) with the environment plus `extraEnvironment`
-    // ("NAME=VALUE" entries); standard output is thrown away.
+    // ("NAME=VALUE" entries, replacing any of the same name); standard output
+    // is thrown away.
     ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
     // Kills the child if it still runs.
     ~ChildProcess();

@@ -237,7 +237,7 @@ TEST(PlayerProgram, ConnectsHardwareMidiPortsThatAppearLater) {
     EXPECT_EQ(player.wait(seconds(30)), 0) << player.errorText();
 }
 
-TEST(PlayerProgram, ClearErrorsForNoServerAndAnUnknownPort) {
+TEST(PlayerProgram, ClearErrorsForNoServerNoDisplayAndAnUnknownPort) {
     TestJackServer server;
     ORRELUNE_REQUIRE_JACK_SERVER(server);
     ConfigFolder config;
@@ -245,6 +245,13 @@ TEST(PlayerProgram, ClearErrorsForNoServerAndAnUnknownPort) {
     EXPECT_EQ(unknownPort->wait(seconds(30)), 1);
     EXPECT_NE(unknownPort->errorText().find("no JACK port named \"nobody:midi_out\""), std::string::npos)
         << unknownPort->errorText();
+
+    ChildProcess noDisplay(
+        {ORRELUNE_PLAYER_PATH, "--no-connect", "--server", server.name(), "--plugin", ORRELUNE_PLUGIN_PATH},
+        {config.environment(), "DISPLAY="});
+    EXPECT_EQ(noDisplay.wait(seconds(30)), 1);
+    EXPECT_NE(noDisplay.errorText().find("set DISPLAY, or play without a window with --no-gui"), std::string::npos)
+        << noDisplay.errorText();
 
     server.stop();
     auto noServer = startPlayer(server, config, {});
