@@ -18,7 +18,7 @@ std::string noServerMessage(const std::optional<std::string>& serverName) {
            " is running. Start one, for example with a sound card:\n"
            "  jackd" +
            nameOption +
-           " -d alsa -d hw:0 -r 48000 -p 128\n"
+           " -d alsa -d hw:0 -r 48000 -p 128 -X seq\n"
            "or without one (silent, for tests):\n"
            "  jackd" +
            nameOption + " -d dummy -r 44100 -p 256\n" +
