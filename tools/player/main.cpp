@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kProgramName = "orrelune-player";
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;  // a wrong command line, as the renderer answers it
 // How often the main thread looks for a stop and for changed state, and
 // idles the window: 60 times a second, as hosts idle their editors.
 constexpr auto kPollInterval = std::chrono::milliseconds(16);
@@ -209,7 +210,10 @@ int main(int argc, char** argv) {
     std::string error;
     const std::optional<player::PlayerOptions> options =
         player::parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) return fail(error + "\n" + "(orrelune-player --help lists the options)");
+    if (!options) {
+        fail(error + "\n" + "(orrelune-player --help lists the options)");
+        return kExitUsage;
+    }
     if (options->help) {
         std::cout << player::playerUsageText();
         return kExitSuccess;
