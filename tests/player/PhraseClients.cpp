@@ -69,11 +69,11 @@ bool PhraseClients::play(std::chrono::milliseconds limit) {
         limit -= std::chrono::milliseconds(5);
     }
     sending_.store(true);
-    while (recordedPeriods_.load() < periodFrames_.size() && limit.count() > 0) {
+    while (!full_.load() && limit.count() > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         limit -= std::chrono::milliseconds(20);
     }
-    return recordedPeriods_.load() == periodFrames_.size() && phraseStarted_.load();
+    return full_.load() && phraseStarted_.load();
 }
 
 int PhraseClients::sendEntry(jack_nframes_t frames, void* self) {
@@ -110,13 +110,20 @@ int PhraseClients::send(jack_nframes_t frames) {
 
 int PhraseClients::record(jack_nframes_t frames) {
     const std::size_t index = recordedPeriods_.load(std::memory_order_relaxed);
-    if (!recording_.load() || index >= periodFrames_.size()) return 0;
-    const std::size_t at = index * frames;
-    if (at + frames > left_.size()) return 0;  // the period size changed under the test
+    if (!recording_.load() || full_.load(std::memory_order_relaxed)) return 0;
+    // Periods may grow when the server's period changes; the recording ends
+    // with the last whole period that fits.
+    if (index >= periodFrames_.size() || recordedFrames_ + frames > left_.size()) {
+        full_.store(true, std::memory_order_release);
+        return 0;
+    }
+    const std::size_t at = recordedFrames_;
     std::memcpy(left_.data() + at, jack_port_get_buffer(audioIn_[0], frames), frames * sizeof(float));
     std::memcpy(right_.data() + at, jack_port_get_buffer(audioIn_[1], frames), frames * sizeof(float));
     periodFrames_[index] = jack_last_frame_time(recorder_);
+    recordedFrames_ += frames;
     recordedPeriods_.store(index + 1, std::memory_order_release);
+    if (recordedFrames_ == left_.size()) full_.store(true, std::memory_order_release);
     return 0;
 }
 

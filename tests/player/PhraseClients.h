@@ -33,7 +33,8 @@ public:
     bool connectTo(const std::string& playerClient, std::string& error);
 
     // Records from the next period on, starts the phrase in the period after
-    // that, and waits until the recording is full. False when the server
+    // that, and waits until the recording is full (every frame asked for, or
+    // as many whole periods as fit when the period grew meanwhile). False when the server
     // stops running the clients before then.
     bool play(std::chrono::milliseconds limit);
 
@@ -70,6 +71,8 @@ private:
     std::vector<float> right_;
     std::vector<jack_nframes_t> periodFrames_;
     std::atomic<std::size_t> recordedPeriods_{0};
+    std::size_t recordedFrames_ = 0;  // the recording thread's own
+    std::atomic<bool> full_{false};
     std::atomic<int> xruns_{0};
 };
 

@@ -237,6 +237,41 @@ TEST(PlayerProgram, ConnectsHardwareMidiPortsThatAppearLater) {
     EXPECT_EQ(player.wait(seconds(30)), 0) << player.errorText();
 }
 
+// The server's period changes under the player: it suspends the plug-in,
+// gives it the new block size and plays on.
+TEST(PlayerProgram, PlaysOnAcrossAPeriodChange) {
+    TestJackServer server;
+    ORRELUNE_REQUIRE_JACK_SERVER(server);
+    ConfigFolder config;
+    std::vector<TimedMidi> notes;
+    for (uint32_t frame = 0; frame < 40000; frame += 4000) {
+        notes.push_back({frame, {kNoteOn, static_cast<uint8_t>(48 + frame / 1000), 100}});
+        notes.push_back({frame + 3000, {kNoteOff, static_cast<uint8_t>(48 + frame / 1000), 64}});
+    }
+    PhraseClients clients(server.name(), notes, kRecordFrames);
+    ASSERT_TRUE(clients.opened());
+    auto player = startPlayer(server, config, {"--midi-in", clients.senderPort()});
+    ASSERT_TRUE(player->waitForLine("first period at JACK frame", seconds(30))) << player->errorText();
+    std::string error;
+    ASSERT_TRUE(clients.connectTo("orrelune-player", error)) << error;
+
+    jack_status_t status{};
+    jack_client_t* control =
+        jack_client_open("period-changer", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                         server.name().c_str());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(jack_set_buffer_size(control, 4 * server.periodFrames()), 0);
+    EXPECT_EQ(jack_get_buffer_size(control), 4 * server.periodFrames());
+    jack_client_close(control);
+
+    ASSERT_TRUE(clients.play(seconds(60)));
+    float peak = 0.0f;
+    for (float sample : clients.left()) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.01f) << "nothing was heard after the change";
+    player->signal(SIGINT);
+    EXPECT_EQ(player->wait(seconds(30)), 0) << player->errorText();
+}
+
 TEST(PlayerProgram, ClearErrorsForNoServerNoDisplayAndAnUnknownPort) {
     TestJackServer server;
     ORRELUNE_REQUIRE_JACK_SERVER(server);
