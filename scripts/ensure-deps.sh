@@ -19,6 +19,9 @@ packages=(
   libx11-dev libxtst-dev xvfb xauth
   # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
   clang libclang-rt-dev
+  # The standalone player: JACK for audio and MIDI (its tests start private
+  # jackd servers with the dummy backend).
+  jackd2 libjack-jackd2-dev
 )
 
 windows=0

@@ -124,6 +124,8 @@ bool parseFlag(const std::string& option, CommandLine& line) {
         line.quiet = true;
     } else if (option == "--stats") {
         line.stats = true;
+    } else if (option == "--pedal") {
+        line.sustainPedal = true;
     } else if (option == "--help" || option == "-h") {
         line.help = true;
     } else {
@@ -219,6 +221,8 @@ std::string usageText() {
            "  -b, --block FRAMES       frames per audio block (default 512)\n"
            "      --tail SECONDS       audio after the last event (default: until the sound\n"
            "                           has stayed below -100 dBFS for 0.1 s, at most 30 s)\n"
+           "      --pedal              play the sustain pedal (controller 64): note-offs wait\n"
+           "                           until the pedal comes up\n"
            "  -f, --format FORMAT      " +
            outputFormatNames() +
            "\n"

@@ -20,6 +20,7 @@ struct CommandLine {
     int32_t blockSize = 512;
     std::optional<OutputFormat> format;
     std::optional<double> tailSeconds;
+    bool sustainPedal = false;  // hold note-offs while controller 64 is down
     bool quiet = false;
     bool stats = false;
     bool help = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tools/host/SustainPedal.h"
 #include "tools/render/TempoMap.h"
 
 namespace render {
@@ -52,7 +53,8 @@ ScheduledEvent toScheduled(const MidiEvent& event, int64_t frame) {
 
 }  // namespace
 
-std::optional<EventSchedule> EventSchedule::build(const MidiFile& file, uint32_t sampleRate, std::string& error) {
+std::optional<EventSchedule> EventSchedule::build(const MidiFile& file, uint32_t sampleRate, std::string& error,
+                                                  bool sustainPedal) {
     const TempoMap tempo = TempoMap::fromFile(file);
     uint64_t endTick = 0;
     for (const MidiTrack& track : file.tracks) endTick = std::max(endTick, track.endTick);
@@ -69,8 +71,32 @@ std::optional<EventSchedule> EventSchedule::build(const MidiFile& file, uint32_t
             schedule.events_.push_back(toScheduled(*ref.event, tempo.frameAt(ref.event->tick, sampleRate)));
         }
     }
+    if (sustainPedal) schedule.holdNotesUnderPedal();
     schedule.releaseHeldNotes();
     return schedule;
+}
+
+void EventSchedule::holdNotesUnderPedal() {
+    // Released notes keep the frame of the event that released them.
+    vsthost::SustainPedal pedal;
+    std::vector<ScheduledEvent> played;
+    played.reserve(events_.size());
+    for (ScheduledEvent& event : events_) {
+        if (event.isSysEx) {
+            played.push_back(std::move(event));
+            continue;
+        }
+        const int64_t frame = event.frame;
+        pedal.process(event.status, event.data1, event.data2, [&](uint8_t status, uint8_t data1, uint8_t data2) {
+            ScheduledEvent out;
+            out.frame = frame;
+            out.status = status;
+            out.data1 = data1;
+            out.data2 = data2;
+            played.push_back(std::move(out));
+        });
+    }
+    events_ = std::move(played);
 }
 
 void EventSchedule::releaseHeldNotes() {

@@ -27,8 +27,11 @@ public:
     // Merges the tracks by time; events at the same tick keep the order of
     // their tracks, and within a track the order of the file. Notes still held
     // when the piece ends get their note-offs at its end. Fails, with `error`
-    // set, for a piece longer than the renderer accepts.
-    static std::optional<EventSchedule> build(const MidiFile& file, uint32_t sampleRate, std::string& error);
+    // set, for a piece longer than the renderer accepts. With `sustainPedal`,
+    // controller 64 is played the way a host plays it for an instrument that
+    // ignores it: note-offs wait for the pedal to come up.
+    static std::optional<EventSchedule> build(const MidiFile& file, uint32_t sampleRate, std::string& error,
+                                              bool sustainPedal = false);
 
     const std::vector<ScheduledEvent>& events() const { return events_; }
     // The frame at which the piece ends: its last event or its last
@@ -47,6 +50,7 @@ public:
     static constexpr int64_t kLongestPieceSeconds = 24 * 60 * 60;
 
 private:
+    void holdNotesUnderPedal();
     void releaseHeldNotes();
 
     std::vector<ScheduledEvent> events_;

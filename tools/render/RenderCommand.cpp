@@ -90,7 +90,7 @@ private:
     bool readMidi() {
         std::optional<MidiFile> file = readMidiFile(*line_.midiPath, error_);
         if (!file) return false;
-        schedule_ = EventSchedule::build(*file, line_.sampleRate, error_);
+        schedule_ = EventSchedule::build(*file, line_.sampleRate, error_, line_.sustainPedal);
         if (!schedule_) error_ = *line_.midiPath + ": " + error_;
         return schedule_.has_value();
     }
