@@ -55,6 +55,25 @@ INSTANTIATE_TEST_SUITE_P(Forms, PresetsRoundTrip,
 
 using SavePreset = RenderFixture;
 
+TEST_F(SavePreset, OverThePresetItWasLoadedFromEditsItInPlace) {
+    const std::string midi = writeFile("chord.mid", chord());
+    const std::string preset = path("edit.fxp");
+    const std::vector<std::string> probe = {"--plugin", PROBE_SYNTH_PATH, "-f", "wav32f"};
+    auto run = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), probe.begin(), probe.end());
+        return runRender(options);
+    };
+    ASSERT_EQ(run({"--program", "Bright", "--save-preset", preset}).exitCode, 0);
+    const CommandResult edited = run({"--preset", preset, "--param", "Gain=0.3", "--save-preset", preset});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    // The file now holds the edited sound: loading it plays what the edit played.
+    ASSERT_EQ(run({"--preset", preset, midi, path("reloaded.wav")}).exitCode, 0);
+    ASSERT_EQ(run({"--program", "Bright", "--param", "Gain=0.3", midi, path("direct.wav")}).exitCode, 0);
+    ASSERT_EQ(run({"--program", "Bright", midi, path("unedited.wav")}).exitCode, 0);
+    EXPECT_EQ(readAudio(path("reloaded.wav")).samples, readAudio(path("direct.wav")).samples);
+    EXPECT_NE(readAudio(path("reloaded.wav")).samples, readAudio(path("unedited.wav")).samples);
+}
+
 TEST_F(SavePreset, WritesTheFormThePluginKeepsWithoutRendering) {
     struct Case {
         const char* plugin;

@@ -108,17 +108,27 @@ private:
 
     // Checked before anything is read or written: an output that is one of
     // the inputs (through a symbolic or a hard link too) would destroy it,
-    // and two outputs in one file would leave only the last.
+    // and two outputs in one file would leave only the last. One pair is
+    // allowed: saving the sound over the preset it was loaded from is how a
+    // preset is edited, and the preset is read whole before the new one
+    // replaces it in one step.
     bool outputsSpareInputs() {
-        std::vector<std::pair<std::string, std::string>> inputs;
-        if (line_.midiPath) inputs.emplace_back("the MIDI file", *line_.midiPath);
-        if (line_.sound.presetPath) inputs.emplace_back("the preset file", *line_.sound.presetPath);
-        inputs.emplace_back("the plug-in library", pluginPath_);
+        struct Input {
+            const char* what;
+            std::string path;
+            bool savePresetMayReplace;
+        };
+        std::vector<Input> inputs;
+        if (line_.midiPath) inputs.push_back({"the MIDI file", *line_.midiPath, false});
+        if (line_.sound.presetPath) inputs.push_back({"the preset file", *line_.sound.presetPath, true});
+        inputs.push_back({"the plug-in library", pluginPath_, false});
         std::vector<std::string> outputs;
         if (line_.outputPath) outputs.push_back(*line_.outputPath);
         if (line_.savePresetPath) outputs.push_back(*line_.savePresetPath);
         for (const std::string& output : outputs) {
-            for (const auto& [what, input] : inputs) {
+            const bool isSavedPreset = line_.savePresetPath && output == *line_.savePresetPath;
+            for (const auto& [what, input, savePresetMayReplace] : inputs) {
+                if (isSavedPreset && savePresetMayReplace) continue;
                 if (sameExistingFile(output, input)) {
                     error_ = output + ": is the same file as " + what + " " + input + "; an input is never overwritten";
                     return false;
