@@ -17,6 +17,9 @@ packages=(
   libx11-dev libxtst-dev xvfb xauth
   # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
   clang libclang-rt-dev
+  # The LV2 bundle: its headers, lilv for the tests, lv2info and lv2bench,
+  # Ardour to play it headless, and jalv (a small LV2 host) to show its panel.
+  lv2-dev liblilv-dev lilv-utils ardour jalv
 )
 
 windows=0
