@@ -126,8 +126,9 @@ TEST_F(Lv2Bundle, SessionReopensWithTheSameSound) {
 }
 
 // A host that restores the state while its ports hold values no run has seen
-// (set before the restore, or set after it by a careless host) must not undo the restore with them; a control it
-// really moves afterwards still reaches the instrument.
+// (set before the restore, or set after it by a careless host) must not undo
+// the restore with them; a control it really moves afterwards still reaches
+// the instrument.
 TEST_F(Lv2Bundle, StaleControlValuesDoNotUndoARestore) {
     Lv2TestInstance saved(bundle, 44100.0);
     ASSERT_TRUE(saved.ok());
@@ -202,6 +203,10 @@ TEST_F(Lv2Bundle, StateOfAnotherKindIsRefusedAndChangesNothing) {
     // The good blob is taken: program 5 now plays.
     blob = {good, chunk};
     EXPECT_EQ(interface->restore(handle, retrieve, nullptr, 0, nullptr), LV2_STATE_SUCCESS);
+    instance.run(512, note);
+    untouched.run(512, note);
+    EXPECT_NE(firstDifference({instance.left(), instance.left() + 512}, {untouched.left(), untouched.left() + 512}),
+              "");
 }
 
 // Hosts list the presets by name; loading one sets the controls to the
