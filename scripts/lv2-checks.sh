@@ -92,8 +92,8 @@ cat > "$config/ardour7/export/orrelune-float.preset" <<XML
 </ExportPreset>
 XML
 
-# Ardour 7.3's headless session sometimes aborts while it sets up, exports or
-# closes (with its own LV2 synth as much as with ours). A run counts once it
+# Ardour 7.3's headless session has been seen to abort while it closes a
+# session (with its own LV2 synth as much as with ours). A run counts once it
 # has written its file; a failed run is shown and tried again, three times at
 # most. Each chorus setting gets a session of its own.
 export_with_chorus() {

@@ -17,7 +17,9 @@ local info = ARDOUR.LuaAPI.new_plugin_info ("urn:quorvel:orrelune", ARDOUR.Plugi
 assert (not info:isnil (), "Ardour found no Orrelune LV2 plug-in in LV2_PATH")
 local midi = ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1)
 local stereo = ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2)
-local tracks = Session:new_midi_track (midi, stereo, true, info, nil, nil, 1, "Orrelune",
+-- Without strict I/O: with it, Ardour 7.3's headless session now and then
+-- registers the track's outputs twice and aborts.
+local tracks = Session:new_midi_track (midi, stereo, false, info, nil, nil, 1, "Orrelune",
 	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 assert (tracks:size () == 1, "no MIDI track")
 local track = tracks:front ()
