@@ -6,7 +6,9 @@
 #   3. Ardour, headless (ardour7-lua, dummy audio backend, no display), loads it
 #      from LV2_PATH on a MIDI track, plays tests/lv2/ardour/piece.txt into it
 #      and exports two files, which are compared with the VST 2.4 library
-#      playing the same notes: chorus at 0 bit for bit, chorus on by level.
+#      playing the same notes: chorus at 0 bit for bit, chorus on by level;
+#      then a session saved with other control values, closed and reopened
+#      before its export, by level (see below).
 #   scripts/lv2-checks.sh [build folder]    (default: $BUILD, else build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -96,32 +98,47 @@ XML
 # session (with its own LV2 synth as much as with ours). A run counts once it
 # has written its file; a failed run is shown and tried again, three times at
 # most. Each chorus setting gets a session of its own.
-export_with_chorus() {
-  local chorus=$1 attempt status
+# Exports with the chorus at $1 into $2; with control writes in $3
+# ("INDEX=VALUE,..."), from a session saved, closed and reopened first.
+export_piece() {
+  local chorus=$1 output=$2 params=${3:-} attempt status wav
   for attempt in 1 2 3; do
     rm -rf "$workdir/session" "$workdir/export"
     mkdir -p "$workdir/export"
     status=0
     HOME="$workdir/home" XDG_CONFIG_HOME="$config" ORRELUNE_SESSION_DIR="$workdir/session" \
       ORRELUNE_EXPORT_DIR="$workdir/export" ORRELUNE_FRAMES=$frames ORRELUNE_RATE=$rate \
-      ORRELUNE_EXPORT_PRESET=$preset_id ORRELUNE_CHORUS=$chorus \
-      timeout 300 ardour7-lua tests/lv2/ardour/render_in_ardour.lua > "$workdir/ardour.log" 2>&1 || status=$?
+      ORRELUNE_EXPORT_PRESET=$preset_id ORRELUNE_CHORUS=$chorus ORRELUNE_PARAMS="$params" \
+      timeout 60 ardour7-lua tests/lv2/ardour/render_in_ardour.lua > "$workdir/ardour.log" 2>&1 || status=$?
     grep -v "Ignored format" "$workdir/ardour.log" || true
-    if grep -q "export done" "$workdir/ardour.log" && [ -s "$workdir/export/orrelune.wav" ]; then
+    # Ardour names the file after the session or the export; it is the only one.
+    wav=$(find "$workdir/export" -name '*.wav' | head -n 1)
+    if grep -q "export done" "$workdir/ardour.log" && [ -n "$wav" ] && [ -s "$wav" ]; then
       [ "$status" -eq 0 ] || echo "note: ardour7-lua ended with status $status after writing the file"
-      mv "$workdir/export/orrelune.wav" "$workdir/chorus-$chorus.wav"
+      mv "$wav" "$output"
       return 0
     fi
     echo "Ardour attempt $attempt failed (status $status)"
   done
-  echo "lv2-checks.sh: Ardour did not export the piece with chorus $chorus" >&2
+  echo "lv2-checks.sh: Ardour did not export the piece (chorus $chorus${params:+, controls $params})" >&2
   return 1
 }
-export_with_chorus 0
-export_with_chorus 0.6
+reopened_controls="1=0.1,5=0.9,10=0.8"
+export_piece 0 "$workdir/chorus-0.wav"
+export_piece 0.6 "$workdir/chorus-0.6.wav"
+export_piece 0 "$workdir/reopened.wav" "$reopened_controls"
 
 echo "== Ardour's export against the VST 2.4 library"
 block=$(sed -n 's/.*Hz, \([0-9]*\)-sample blocks.*/\1/p' "$workdir/ardour.log")
 "$compare" "$library" "$piece" $rate "$block" 0 "$workdir/chorus-0.wav" exact
 "$compare" "$library" "$piece" $rate "$block" 0.6 "$workdir/chorus-0.6.wav" levels
+# The reopened session plays the controls Ardour saved (the state it restored
+# holds older values, saved before a run took the moves): a level several
+# decibels off shows the wrong ones. Its bits are not compared: somewhere in
+# the export (frame 11264 in one run, 35840 in another, always at a block's
+# start) it starts to drift slowly away from the library's render at the same
+# level, so something reaches the plug-in at a block Ardour picks while it
+# plays a reopened session; what it is has not been found yet.
+echo "== the reopened session ($reopened_controls) against the library after the same writes"
+"$compare" "$library" "$piece" $rate "$block" 0 "$workdir/reopened.wav" levels ${reopened_controls//,/ }
 echo "lv2-checks.sh: all LV2 checks passed"

@@ -18,7 +18,7 @@ void ControlPortTracker::seed(uint32_t index, float value) {
 
 bool ControlPortTracker::changed(uint32_t index, float value) {
     if (index >= kControlPortCount) return false;
-    const bool news = !resync_ && (!known_[index] || !sameBits(seen_[index], value));
+    const bool news = !known_[index] || !sameBits(seen_[index], value);
     seen_[index] = value;
     known_[index] = true;
     return news;

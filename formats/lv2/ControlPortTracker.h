@@ -1,8 +1,10 @@
-// Tells a real change of a control port from a value the host merely still
-// holds. The instrument takes a port's value only when it differs from what
-// the last run saw there; after a state restore the ports are read afresh at
-// the next run without being applied, so values the host kept from before the
-// restore cannot undo it.
+// Tells a real change of a control port from a value the instrument already
+// has. The instrument takes a port's value only when it differs from what it
+// last took there or was given by a state restore: a host that keeps sending
+// the same value does not recompute envelopes every run, and a session whose
+// ports hold the restored values changes nothing after the restore, while a
+// port the host holds at another value (its own saved value, newer than the
+// state) is applied as the host shows it.
 #pragma once
 
 #include <array>
@@ -14,20 +16,14 @@ namespace formats::lv2 {
 
 class ControlPortTracker {
 public:
-    // Until the first run, "seen" means the instrument's own values: ports the
-    // host leaves at their defaults then change nothing.
+    // What the instrument now holds, from its construction or a state restore.
     void seed(uint32_t index, float value);
-    // The next run takes whatever the ports hold as already applied.
-    void resyncAtNextRun() { resync_ = true; }
     // Whether the port's value is news to the instrument; records it as seen.
     bool changed(uint32_t index, float value);
-    // Called once per run after every port was looked at.
-    void endRun() { resync_ = false; }
 
 private:
     std::array<float, kControlPortCount> seen_{};
     std::array<bool, kControlPortCount> known_{};
-    bool resync_ = false;
 };
 
 }  // namespace formats::lv2

@@ -69,7 +69,6 @@ void Lv2Plugin::applyControlPorts() {
         // out-of-range values included: the instrument makes them playable.
         if (controls_.changed(i, value)) instrument_.setParameter(static_cast<int32_t>(i), value);
     }
-    controls_.endRun();
 }
 
 void Lv2Plugin::takeMidi(uint32_t frames) {
@@ -96,9 +95,9 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     if (!data) return LV2_STATE_ERR_NO_PROPERTY;
     if (type != chunkType_) return LV2_STATE_ERR_BAD_TYPE;
     if (!instrument_.loadState(static_cast<const uint8_t*>(data), size)) return LV2_STATE_ERR_UNKNOWN;
-    // The host may still hold the control values of before the restore; the
-    // restored values stand until a port really changes.
-    controls_.resyncAtNextRun();
+    // Ports that hold the restored values then change nothing; a port the host
+    // holds at another value is applied at the next run.
+    for (uint32_t i = 0; i < kControlPortCount; ++i) controls_.seed(i, instrument_.parameter(static_cast<int32_t>(i)));
     return LV2_STATE_SUCCESS;
 }
 

@@ -125,36 +125,23 @@ TEST_F(Lv2Bundle, SessionReopensWithTheSameSound) {
     lilv_state_free(state);
 }
 
-// A host that restores the state while its ports hold values no run has seen
-// (set before the restore, or set after it by a careless host) must not undo
-// the restore with them; a control it really moves afterwards still reaches
-// the instrument.
-TEST_F(Lv2Bundle, StaleControlValuesDoNotUndoARestore) {
-    Lv2TestInstance saved(bundle, 44100.0);
+// A host may save the state before a run has taken its latest control moves;
+// reopening the session, it sets the ports to those values and restores the
+// state. The ports win, as the host shows them: the instance plays what the
+// VST 2.4 library plays after a host wrote the same values.
+TEST_F(Lv2Bundle, ControlValuesNewerThanTheStateWinAfterARestore) {
+    Lv2TestInstance saved(bundle, 44100.0, {1024, true});
     ASSERT_TRUE(saved.ok());
-    saved.controls[5] = 0.9f;
-    saved.controls[10] = 0.25f;
-    saved.run(64);
-    LilvState* state = saved.saveState();
+    const std::vector<std::pair<int32_t, float>> moves = {{5, 0.9f}, {10, 0.8f}, {11, 0.0f}};
+    for (auto [index, value] : moves) saved.controls[static_cast<std::size_t>(index)] = value;
+    LilvState* state = saved.saveState();  // no run since the moves
     ASSERT_NE(state, nullptr);
-
-    Lv2TestInstance stale(bundle, 44100.0);
-    Lv2TestInstance fresh(bundle, 44100.0);
-    fresh.restoreState(state);
-    stale.restoreState(state);
-    // The host's ports then show other values, which no run has seen.
-    stale.controls[5] = 0.1f;
-    stale.controls[10] = 0.8f;
-    const std::vector<MidiMessage> note = {{0, 0x90, 64, 100}};
-    stale.run(256, note);
-    fresh.run(256, note);
-    EXPECT_EQ(firstDifference({stale.left(), stale.left() + 256}, {fresh.left(), fresh.left() + 256}), "");
-    // A real move after the restore is heard: volume to nothing silences it.
-    stale.controls[10] = 0.0f;
-    stale.run(256);
-    fresh.run(256);
-    EXPECT_NE(firstDifference({stale.left(), stale.left() + 256}, {fresh.left(), fresh.left() + 256}), "");
+    Lv2TestInstance reopened(bundle, 44100.0, {1024, true});
+    reopened.restoreState(state);
     lilv_state_free(state);
+    Performance piece = standardPerformance();
+    piece.changes.clear();
+    EXPECT_EQ(firstDifference(reopened.play(piece), renderWithVstLibrary(piece, 44100.0f, 1024, moves)), "");
 }
 
 TEST_F(Lv2Bundle, StateOfAnotherKindIsRefusedAndChangesNothing) {

@@ -1,6 +1,9 @@
 // Compares what Ardour exported with the VST 2.4 library playing the same
 // notes at the same samples in blocks of the same length:
 //   orrelune-ardour-compare <Orrelune.so> <piece.txt> <rate> <block> <chorus> <exported.wav> <exact|levels>
+//                           [INDEX=VALUE...]
+// The library takes the chorus and then each INDEX=VALUE as parameter writes
+// before it starts.
 // "exact" demands the same bits; "levels" (for a chorus whose phase depends on
 // how long the host ran the plug-in before the export) compares the level of
 // each channel. Prints the figures either way; exits non-zero on a mismatch.
@@ -43,7 +46,7 @@ bool readPiece(const std::string& path, std::vector<Message>& piece) {
 }
 
 std::vector<float> renderLibrary(const char* library, const std::vector<Message>& piece, float rate, int block,
-                                 float chorus, long frames) {
+                                 const std::vector<std::pair<int, float>>& setup, long frames) {
     std::string error;
     auto plugin_library = vsthost::PluginLibrary::open(library, error);
     if (!plugin_library) {
@@ -55,7 +58,7 @@ std::vector<float> renderLibrary(const char* library, const std::vector<Message>
     if (!plugin) return {};
     plugin->setSampleRate(rate);
     plugin->setBlockSize(block);
-    plugin->setParameter(11, chorus);
+    for (auto [index, value] : setup) plugin->setParameter(index, value);
     plugin->resume();
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
     std::vector<float> left(static_cast<std::size_t>(block)), right(static_cast<std::size_t>(block));
@@ -90,10 +93,21 @@ double rmsDb(const std::vector<float>& samples, int channel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) {
+    if (argc < 8) {
         std::cerr << "usage: orrelune-ardour-compare <Orrelune.so> <piece.txt> <rate> <block> <chorus> "
-                     "<exported.wav> <exact|levels>\n";
+                     "<exported.wav> <exact|levels> [INDEX=VALUE...]\n";
         return 2;
+    }
+    constexpr int kChorus = 11;
+    std::vector<std::pair<int, float>> setup = {{kChorus, std::stof(argv[5])}};
+    for (int i = 8; i < argc; ++i) {
+        const std::string write = argv[i];
+        const auto equals = write.find('=');
+        if (equals == std::string::npos) {
+            std::cerr << "orrelune-ardour-compare: " << write << " is not INDEX=VALUE\n";
+            return 2;
+        }
+        setup.emplace_back(std::stoi(write.substr(0, equals)), std::stof(write.substr(equals + 1)));
     }
     const std::string mode = argv[7];
     std::vector<Message> piece;
@@ -112,8 +126,7 @@ int main(int argc, char** argv) {
     sf_readf_float(file, exported.data(), info.frames);
     sf_close(file);
 
-    const auto reference =
-        renderLibrary(argv[1], piece, std::stof(argv[3]), std::stoi(argv[4]), std::stof(argv[5]), info.frames);
+    const auto reference = renderLibrary(argv[1], piece, std::stof(argv[3]), std::stoi(argv[4]), setup, info.frames);
     if (reference.empty()) return 1;
     long differing = 0;
     long first = -1;
