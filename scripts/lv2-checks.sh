@@ -134,11 +134,12 @@ block=$(sed -n 's/.*Hz, \([0-9]*\)-sample blocks.*/\1/p' "$workdir/ardour.log")
 "$compare" "$library" "$piece" $rate "$block" 0.6 "$workdir/chorus-0.6.wav" levels
 # The reopened session plays the controls Ardour saved (the state it restored
 # holds older values, saved before a run took the moves): a level several
-# decibels off shows the wrong ones. Its bits are not compared: in a reopened
-# session one of the piece's messages now and then reaches the plug-in at the
-# start of its block instead of at its own sample (the note-on at 12000 in
-# one run, the note-offs at 36000 in another), so the export parts from the
-# library's render from that block on, at the same level.
+# decibels off shows the wrong ones. Its bits are not compared: the export of
+# a reopened session parts from the library's render at the start of a block
+# that holds one of the piece's messages, a different one from run to run
+# (the note-on at 12000 in one run, the note-offs at 36000 in another), which
+# points to Ardour delivering that message at its block's start rather than at
+# its own sample. The level stays the same.
 echo "== the reopened session ($reopened_controls) against the library after the same writes"
 "$compare" "$library" "$piece" $rate "$block" 0 "$workdir/reopened.wav" levels ${reopened_controls//,/ }
 echo "lv2-checks.sh: all LV2 checks passed"
