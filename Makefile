@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11 format format-check install-clap test-clap-host
+.PHONY: all deps configure build demo test test-sanitize bench clean windows test-windows validate fuzz test-tsan test-x11 format format-check install-clap test-clap-host test-lv2 install-lv2
 
 all: build
 
@@ -75,6 +75,18 @@ install-clap: build
 test-clap-host: build
 	bash scripts/ensure-deps.sh --clap-host
 	bash tests/clap/qtractor_scan_check.sh --require $(BUILD)/formats/clap/Orrelune.clap
+# The LV2 bundle in lv2info, lv2bench and a headless Ardour, compared with
+# the VST 2.4 library.
+test-lv2: build
+	bash scripts/ensure-deps.sh --lv2-host
+	BUILD=$(BUILD) bash scripts/lv2-checks.sh
+
+# The LV2 bundle into the folder Linux LV2 hosts scan for the user.
+LV2_DIR ?= $(HOME)/.lv2
+install-lv2: build
+	mkdir -p $(LV2_DIR)
+	rm -rf $(LV2_DIR)/Orrelune.lv2
+	cp -r $(BUILD)/lv2/Orrelune.lv2 $(LV2_DIR)/
 
 bench: build
 	$(BUILD)/bench/orrelune_bench --benchmark_counters_tabular=true

@@ -5,7 +5,8 @@
 # the MinGW-w64 cross compilers, Wine for 32- and 64-bit programs (the 32-bit
 # half comes from the i386 architecture) and a virtual X display.
 # With --clap-host it also brings Qtractor, whose plug-in scanner is the real
-# CLAP host the CLAP checks load the plug-in in.
+# CLAP host the CLAP checks load the plug-in in; with --lv2-host, Ardour, the
+# real LV2 host the LV2 checks play the bundle in.
 set -euo pipefail
 
 packages=(
@@ -22,19 +23,24 @@ packages=(
   # The standalone player: JACK for audio and MIDI (its tests start private
   # jackd servers with the dummy backend).
   jackd2 libjack-jackd2-dev
+  # The LV2 bundle: its headers, lilv for the tests, lv2info and lv2bench.
+  lv2-dev liblilv-dev lilv-utils
 )
 
 windows=0
 clap_host=0
+lv2_host=0
 for arg in "$@"; do
   case "$arg" in
     --windows) windows=1 ;;
     --clap-host) clap_host=1 ;;
-    *) echo "ensure-deps.sh: unknown option $arg (known: --windows, --clap-host)" >&2; exit 2 ;;
+    --lv2-host) lv2_host=1 ;;
+    *) echo "ensure-deps.sh: unknown option $arg (known: --windows, --clap-host, --lv2-host)" >&2; exit 2 ;;
   esac
 done
 
 [ "$clap_host" -eq 1 ] && packages+=(qtractor)
+[ "$lv2_host" -eq 1 ] && packages+=(ardour)
 
 if [ "$windows" -eq 1 ]; then
   packages+=(
