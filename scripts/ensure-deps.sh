@@ -15,6 +15,8 @@ packages=(
   clang-format
   libgtest-dev libbenchmark-dev
   libsndfile1-dev
+  # The renderer's tests pipe its standard output into sox.
+  sox
   # The Linux editor draws into the host's X11 window; its tests drive it
   # with synthetic input in a virtual display.
   libx11-dev libxtst-dev xvfb xauth
