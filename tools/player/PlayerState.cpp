@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/render/FileBytes.h"
 #include "tools/render/PresetFile.h"
 #include "tools/render/PresetTransfer.h"
 
@@ -41,44 +42,6 @@ bool makeFolders(const std::string& folder, std::string& error) {
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target, flushes it to the disk and
-// renames it over the target.
-bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = systemError("cannot write the player's state in " + folderOf(path));
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written) errno = writeErrno;
-        error = systemError("cannot write " + path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lasts only once the folder is on the disk too.
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path, bool& missing, std::string& error) {
@@ -162,7 +125,7 @@ bool PlayerState::saveIfChanged(vsthost::Plugin& plugin, std::string& error) {
     std::optional<std::vector<uint8_t>> bytes = stateBytes(plugin, error);
     if (!bytes) return false;
     if (*bytes == lastSaved_) return true;
-    if (!makeFolders(folderOf(path_), error) || !writeAtomically(path_, *bytes, error)) return false;
+    if (!makeFolders(folderOf(path_), error) || !render::writeFileReplacing(path_, *bytes, error)) return false;
     lastSaved_ = std::move(*bytes);
     return true;
 }

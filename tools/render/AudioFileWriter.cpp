@@ -76,7 +76,9 @@ std::vector<uint8_t> streamingWavHeader(OutputFormat format, int channels, int s
     constexpr uint16_t kIeeeFloat = 3;
     const bool floating = format == OutputFormat::WavFloat;
     const auto blockAlign = static_cast<uint32_t>(channels * bytesPerSample(format));
+    constexpr std::size_t kLongestHeader = 46;  // the float form's
     std::vector<uint8_t> bytes;
+    bytes.reserve(kLongestHeader);
     auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
     tag("RIFF");
     putLittleEndian(bytes, kUnknownSize, 4);
@@ -93,17 +95,6 @@ std::vector<uint8_t> streamingWavHeader(OutputFormat format, int channels, int s
     tag("data");
     putLittleEndian(bytes, kUnknownSize, 4);
     return bytes;
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 }  // namespace

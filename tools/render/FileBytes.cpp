@@ -40,17 +40,6 @@ bool readAll(int fd, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // A file that replaces another keeps its permission bits and, where we may
 // give it away, its owner, as if it had been written in place.
 void keepPermissionsOf(const std::string& target, int fd) {
@@ -66,6 +55,17 @@ void keepPermissionsOf(const std::string& target, int fd) {
 }  // namespace
 
 std::string systemReason() { return std::strerror(errno); }
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
 
 std::optional<std::vector<uint8_t>> readFileBytes(const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -121,6 +121,12 @@ bool replaceWithTemporary(const std::string& tempPath, const std::string& target
         ::unlink(tempPath.c_str());
         return false;
     }
+    // The rename itself lasts only once the folder is on the disk too.
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
@@ -138,7 +144,9 @@ bool writeFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
     std::string tempPath;
     const int fd = createTemporaryNextTo(target->path, tempPath, error);
     if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes);
+    // On the disk before it takes the old file's place, so that a crash
+    // leaves the old file or the new one, never an empty one.
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const std::string reason = written ? std::string() : systemReason();
     if (::close(fd) != 0 || !written) {
         error = path + ": cannot write (" + (written ? systemReason() : reason) + ")";

@@ -28,6 +28,8 @@ int createTemporaryNextTo(const std::string& target, std::string& tempPath, std:
 // Moves `tempPath` over `target` in one step.
 bool replaceWithTemporary(const std::string& tempPath, const std::string& target, std::string& error);
 
+// Writes all of `bytes` to the descriptor, however many calls it takes.
+bool writeAll(int fd, const std::vector<uint8_t>& bytes);
 // The reason behind the last failed system call, as a sentence fragment.
 std::string systemReason();
 
