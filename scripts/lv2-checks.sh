@@ -94,15 +94,16 @@ cat > "$config/ardour7/export/orrelune-float.preset" <<XML
 </ExportPreset>
 XML
 
-# Ardour 7.3's headless session has been seen to abort while it closes a
-# session (with its own LV2 synth as much as with ours). A run counts once it
-# has written its file; a failed run is shown and tried again, three times at
-# most. Each chorus setting gets a session of its own.
+# Ardour 7.3's headless session aborts now and then with a damaged heap,
+# with its own LV2 synth (and no Orrelune loaded) as much as with ours: about
+# one run in six here, mostly while it closes the session, sometimes before the
+# export. A run counts once it has written its file; a failed run is shown and
+# tried again, five times at most. Each chorus setting gets a session of its own.
 # Exports with the chorus at $1 into $2; with control writes in $3
 # ("INDEX=VALUE,..."), from a session saved, closed and reopened first.
 export_piece() {
   local chorus=$1 output=$2 params=${3:-} attempt status wav
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
     rm -rf "$workdir/session" "$workdir/export"
     mkdir -p "$workdir/export"
     status=0
