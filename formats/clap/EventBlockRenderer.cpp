@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/common/MidiEventList.h"
+#include "host/MidiEventList.h"
 
 namespace formats::clap {
 

@@ -29,7 +29,7 @@ public:
 class EventBlockRenderer {
 public:
     // As many as the instrument takes in one render.
-    static constexpr int32_t kMaxPendingMidi = MidiEventList::kCapacity;
+    static constexpr int32_t kMaxPendingMidi = MidiEventList::kDefaultCapacity;
 
     explicit EventBlockRenderer(HostedInstrument& instrument)
         : instrument_(instrument) {}

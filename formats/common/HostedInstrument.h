@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/common/MidiEventList.h"
 #include "host/AudioEffectX.h"
+#include "host/MidiEventList.h"
 #include "host/VstAbi.h"
 
 namespace formats {

@@ -201,11 +201,11 @@ void JackPlayer::countPeriod(jack_nframes_t frames) {
 
 void JackPlayer::takeMidi(jack_nframes_t frames) {
     events_.clear();
-    uint64_t dropped = 0;
     uint64_t received = 0;
     auto add = [&](VstInt32 offset) {
         return [&, offset](uint8_t status, uint8_t d1, uint8_t d2) {
-            if (!events_.addMidi(offset, status, d1, d2)) ++dropped;
+            const uint8_t message[] = {status, d1, d2};
+            events_.add(offset, message, sizeof message);
         };
     };
     // Messages from the window came before this period began.
@@ -225,7 +225,7 @@ void JackPlayer::takeMidi(jack_nframes_t frames) {
         pedal_.process(event.buffer[0], data1, data2, add(offset));
     }
     if (received > 0) midiEvents_.fetch_add(received, std::memory_order_relaxed);
-    if (dropped > 0) dropped_.fetch_add(dropped, std::memory_order_relaxed);
+    if (events_.dropped() > 0) dropped_.fetch_add(static_cast<uint64_t>(events_.dropped()), std::memory_order_relaxed);
 }
 
 bool JackPlayer::connectMidiFrom(const std::string& port, std::string& error) {

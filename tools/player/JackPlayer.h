@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "host/MidiEventList.h"
 #include "tools/host/Plugin.h"
 #include "tools/host/SustainPedal.h"
-#include "tools/player/FixedEventList.h"
 #include "tools/player/MidiQueue.h"
 #include "tools/player/PlayerHost.h"
 
@@ -99,7 +99,7 @@ private:
 
     // More events than this in one period are dropped (and counted): a
     // keyboard sends a few hundred a second at most.
-    static constexpr std::size_t kEventCapacity = 4096;
+    static constexpr int32_t kEventCapacity = 4096;
 
     jack_client_t* client_;
     std::string clientName_;
@@ -112,7 +112,7 @@ private:
     PlayerHost* host_ = nullptr;
     bool running_ = false;
     vsthost::SustainPedal pedal_;
-    FixedEventList events_{kEventCapacity};
+    MidiEventList events_{kEventCapacity};
     MidiQueue queued_;
     // Buffers for the plug-in's inputs (silence) and for outputs past the two ports.
     std::vector<std::vector<float>> scratch_;

@@ -1,8 +1,6 @@
-#include "formats/common/MidiEventList.h"
+#include "host/MidiEventList.h"
 
 #include <cstddef>
-
-namespace formats {
 
 std::size_t channelMessageLength(uint8_t status) {
     switch (status & 0xF0) {
@@ -20,7 +18,9 @@ std::size_t channelMessageLength(uint8_t status) {
     }
 }
 
-MidiEventList::MidiEventList() {
+MidiEventList::MidiEventList(int32_t capacity)
+    : records_(static_cast<std::size_t>(capacity > 0 ? capacity : 1)),
+      header_(kHeaderWords + records_.size()) {
     static_assert(offsetof(VstEvents, events) == kHeaderWords * sizeof(VstIntPtr),
                   "the event pointers follow a header of two words");
 }
@@ -32,7 +32,7 @@ bool MidiEventList::add(int32_t frame, const uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 1; i < length; ++i) {
         if (bytes[i] & 0x80) return false;  // a status byte where data belongs
     }
-    if (count_ == kCapacity) {
+    if (count_ == capacity()) {
         ++dropped_;
         return false;
     }
@@ -70,5 +70,3 @@ VstEvents* MidiEventList::events() {
     }
     return list;
 }
-
-}  // namespace formats

@@ -1,10 +1,10 @@
-// The event list the adapters fill on the audio thread.
+// The event list the adapters and the player fill on the audio thread.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-#include "formats/common/MidiEventList.h"
+#include "host/MidiEventList.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void PrintTo(const MessageCase& message, std::ostream* out) { *out << message.na
 class MidiMessages : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(MidiMessages, OnlyWholeChannelMessagesAreTaken) {
-    formats::MidiEventList list;
+    MidiEventList list;
     const auto& message = GetParam();
     EXPECT_EQ(list.add(7, message.bytes.data(), message.bytes.size()), message.taken);
     ASSERT_EQ(list.size(), message.taken ? 1 : 0);
@@ -28,7 +28,7 @@ TEST_P(MidiMessages, OnlyWholeChannelMessagesAreTaken) {
     EXPECT_EQ(event->type, kVstMidiType);
     EXPECT_EQ(event->deltaFrames, 7);
     for (std::size_t i = 0; i < 4; ++i) {
-        const uint8_t expected = i < formats::channelMessageLength(message.bytes[0]) ? message.bytes[i] : 0;
+        const uint8_t expected = i < channelMessageLength(message.bytes[0]) ? message.bytes[i] : 0;
         EXPECT_EQ(static_cast<uint8_t>(event->midiData[i]), expected) << i;
     }
 }
@@ -46,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST(MidiEventList, ExtraEventsAreDroppedAndCounted) {
-    formats::MidiEventList list;
+    MidiEventList list;
     const uint8_t note[] = {0x90, 60, 100};
-    for (int32_t i = 0; i < formats::MidiEventList::kCapacity + 3; ++i) list.add(i, note, sizeof note);
-    EXPECT_EQ(list.size(), formats::MidiEventList::kCapacity);
+    for (int32_t i = 0; i < MidiEventList::kDefaultCapacity + 3; ++i) list.add(i, note, sizeof note);
+    EXPECT_EQ(list.size(), MidiEventList::kDefaultCapacity);
     EXPECT_EQ(list.dropped(), 3);
-    EXPECT_EQ(list.events()->numEvents, formats::MidiEventList::kCapacity);
+    EXPECT_EQ(list.events()->numEvents, MidiEventList::kDefaultCapacity);
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list.dropped(), 0);
 }
 
 TEST(MidiEventList, OffsetsStayInsideTheBlock) {
-    formats::MidiEventList list;
+    MidiEventList list;
     const uint8_t note[] = {0x90, 60, 100};
     for (int32_t frame : {-5, 0, 63, 64, 1000}) list.add(frame, note, sizeof note);
     list.limitOffsets(64);
