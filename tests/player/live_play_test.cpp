@@ -180,15 +180,17 @@ class LivePlay : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LivePlay, RecordedOutputIsTheDirectRenderBitForBit) {
     // The direct render plays every period from the player's first; a period
-    // the player lost (its server ran late on a busy machine) leaves the
-    // chorus elsewhere, so such a run is played again.
-    constexpr int kAttempts = 3;
+    // the player lost, or an xrun that moved the server's clock (its server
+    // ran late on a busy machine, as under a sanitizer), leaves the chorus
+    // elsewhere, so such a run is played again.
+    constexpr int kAttempts = 5;
     LiveRun run;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         run = LiveRun{};
         playPhraseOnce(GetParam(), run);
         if (HasFatalFailure() || IsSkipped()) return;
-        if (run.comparison.differingSamples == 0 || !run.periodsLost) break;
+        const bool serverRanLate = run.periodsLost || run.xruns > 0;
+        if (run.comparison.differingSamples == 0 || !serverRanLate) break;
     }
     EXPECT_EQ(run.comparison.differingSamples, 0u)
         << run.comparison.firstDifference << " (" << run.xruns << " xruns during the run"
