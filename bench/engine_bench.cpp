@@ -1,10 +1,11 @@
 // Engine throughput: one second of 44.1 kHz audio per iteration, rendered in
 // host-sized blocks, with 1, 3, 6 and 9 sounding voices (filter on; nine and
 // one also with it off). Each case runs with the voices rendered one by one
-// by Voice::render (the reference, lanes:0) and side by side in vector lanes
-// at most 4, 8 or 16 wide (lanes:4, lanes:8, lanes:16; skipped where the
-// processor lacks the set); within that width the engine takes the narrowest
-// lanes that hold the sounding voices.
+// by Voice::render (the reference, lanes:0), one voice at a time with its ticks
+// side by side (lanes:1), and side by side in vector lanes at most 4 or 8 wide
+// (lanes:4, lanes:8); all but the reference are skipped where the processor
+// lacks AVX2. Within the width the engine takes the narrowest lanes that hold
+// the sounding voices, and a voice left over takes the one-voice kernel.
 //
 // Counters, both from the CPU time the rendering took (the machine may be busy
 // with other work; an audio thread has its core to itself):
@@ -100,7 +101,7 @@ void BM_OneVoiceUnfiltered(benchmark::State& state) { renderOneSecond(state, fal
 // Held notes that have decayed to silence still run, filter included.
 void BM_NineSilentHeldVoicesFiltered(benchmark::State& state) { renderOneSecond(state, true, 9, false); }
 
-constexpr int kLaneWidths[] = {0, 4, 8, 16};
+constexpr int kLaneWidths[] = {0, 1, 4, 8};
 
 void laneWidths(benchmark::internal::Benchmark* b) {
     b->ArgName("lanes")->Unit(benchmark::kMillisecond);

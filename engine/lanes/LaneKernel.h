@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/VoiceConstants.h"
+#include "engine/lanes/LaneKernels.h"
 #include "engine/lanes/VoiceLanes.h"
 
 #include <cstdint>
@@ -158,8 +159,8 @@ template <class S>
 
 // Renders `ticks` ticks of the lanes first .. first + S::kWidth - 1 and
 // writes each tick's result (after the filter when it runs) to
-// out[tick * VoiceLanes::kMaxLanes + lane]; `attack` and `body` are scratch of
-// the same shape. The lanes' state is updated.
+// buffers.ticks[tick * VoiceLanes::kMaxLanes + lane]; buffers.attack and
+// buffers.body are scratch of the same shape. The lanes' state is updated.
 //
 // The stages run one after another over the whole chunk, as Voice::render
 // runs them over its stretch: each loop then carries only its own short
@@ -168,11 +169,11 @@ template <class S>
 // its own (in the carrier's loop it ran slower, short of registers). They stay
 // out of line, so a profile shows each stage's cost.
 template <class S>
-void renderTicks(VoiceLanes& lanes, int first, int ticks, float* out, float* attack, float* body, const float* sine) {
-    renderModulators<S>(lanes, first, ticks, attack, body, sine);
-    renderCarrier<S>(lanes, first, ticks, attack, body, out, sine);
+void renderTicks(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers) {
+    renderModulators<S>(lanes, first, ticks, buffers.attack, buffers.body, buffers.sine);
+    renderCarrier<S>(lanes, first, ticks, buffers.attack, buffers.body, buffers.ticks, buffers.sine);
     if (lanes.filtered) {
-        renderFilter<S>(lanes, first, ticks, out);
+        renderFilter<S>(lanes, first, ticks, buffers.ticks);
     }
 }
 

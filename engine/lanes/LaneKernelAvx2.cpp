@@ -7,6 +7,7 @@
 #if defined(__AVX2__)
 
 #include "engine/lanes/LaneKernel.h"
+#include "engine/lanes/TickKernel.h"
 
 #include <immintrin.h>
 
@@ -133,23 +134,16 @@ struct Avx2Narrow {
 
 }  // namespace
 
-void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers) {
-    // Eight lanes a pass, and four for a last few voices.
-    int first = 0;
-    for (; first + Avx2Narrow::kWidth < lanes.laneCount; first += Avx2::kWidth) {
-        lanekernel::renderTicks<Avx2>(lanes, first, ticks, buffers.ticks, buffers.attack, buffers.body, buffers.sine);
-    }
-    if (first < lanes.laneCount) {
-        lanekernel::renderTicks<Avx2Narrow>(lanes, first, ticks, buffers.ticks, buffers.attack, buffers.body,
-                                            buffers.sine);
-    }
+void renderOneLaneAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers) {
+    tickkernel::renderLane<Avx2>(lanes, first, ticks, buffers);
 }
 
-void renderLanesAvx2Narrow(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers) {
-    for (int first = 0; first < lanes.laneCount; first += Avx2Narrow::kWidth) {
-        lanekernel::renderTicks<Avx2Narrow>(lanes, first, ticks, buffers.ticks, buffers.attack, buffers.body,
-                                            buffers.sine);
-    }
+void renderFourLanesAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers) {
+    lanekernel::renderTicks<Avx2Narrow>(lanes, first, ticks, buffers);
+}
+
+void renderEightLanesAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers) {
+    lanekernel::renderTicks<Avx2>(lanes, first, ticks, buffers);
 }
 
 #endif

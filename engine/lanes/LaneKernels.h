@@ -16,11 +16,23 @@ struct LaneBuffers {
     float* body;
 };
 
-// A kernel renders `ticks` ticks (at most LaneRenderer::kChunkTicks) of every
-// lane of `lanes` into buffers.ticks and leaves the lanes' state as the ticks
-// leave it.
-using LaneKernel = void (*)(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);
+// A kernel renders `ticks` ticks (at most kLaneChunkTicks) of the lanes
+// first .. first + width - 1 of `lanes` into buffers.ticks and leaves those
+// lanes' state as the ticks leave it. Lanes beyond lanes.laneCount hold
+// silence and may be rendered with the others.
+using LaneKernel = void (*)(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers);
 
-void renderLanesAvx2Narrow(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);  // 4 lanes a pass
-void renderLanesAvx2(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);        // 8 lanes a pass
-void renderLanesAvx512(VoiceLanes& lanes, int ticks, const LaneBuffers& buffers);      // 16 lanes a pass
+// One kernel call's share of the sounding voices.
+struct LanePass {
+    LaneKernel kernel;
+    int first;
+    int width;
+};
+
+// The most ticks a kernel renders in one call: 8 KiB for each of the three
+// tick arrays, which stay in the first-level cache with the 16 KiB sine table.
+inline constexpr int kLaneChunkTicks = 128;
+
+void renderOneLaneAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers);  // eight ticks a vector
+void renderFourLanesAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers);
+void renderEightLanesAvx2(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers);

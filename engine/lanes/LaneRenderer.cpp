@@ -15,39 +15,34 @@ bool hasAvx2() {
 #endif
 }
 
-bool hasAvx512() {
-#if defined(ORRELUNE_LANE_KERNELS)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
-#else
-    return false;
-#endif
-}
-
-// The kernel for this many sounding voices within the chosen width. Lanes
-// beyond the sounding voices cost as much as full ones, so few voices take
-// narrow lanes: up to four take one four-lane pass, up to eight one eight-lane
-// pass, and with AVX2 alone nine take eight lanes and then four. Nine voices
-// take one sixteen-lane pass where AVX-512 is there: it was the fastest on the
-// development machine when quiet.
-LaneKernel kernelFor(LaneRenderer::Width width, int laneCount) {
+// The passes that render `laneCount` sounding voices with kernels at most
+// `widest` lanes wide. Empty lanes cost as much as full ones, so each pass is
+// the narrowest that holds the voices left, and a voice left alone takes the
+// kernel that puts its own ticks side by side: three times as fast as a pass
+// of four lanes with three of them empty. Nine voices thus take eight lanes
+// and then one (on the development machine that beat one pass of sixteen
+// lanes by a third). The widths never grow from pass to pass, so every pass
+// starts on a boundary of its width, as the kernels' aligned loads need.
+int planPasses(LaneRenderer::Width width, int laneCount, LanePass* passes) {
+    int count = 0;
 #if defined(ORRELUNE_LANE_KERNELS)
     const auto widest = static_cast<int32_t>(width);
-    if (widest == 0) {
-        return nullptr;
+    for (int first = 0; widest > 0 && first < laneCount; first += passes[count++].width) {
+        const int left = laneCount - first;
+        if (left == 1 || widest == 1) {
+            passes[count] = {renderOneLaneAvx2, first, 1};
+        } else if (left <= 4 || widest == 4) {
+            passes[count] = {renderFourLanesAvx2, first, 4};
+        } else {
+            passes[count] = {renderEightLanesAvx2, first, 8};
+        }
     }
-    if (laneCount > 8 && widest >= 16) {
-        return renderLanesAvx512;
-    }
-    if (widest >= 8) {
-        return renderLanesAvx2;
-    }
-    return renderLanesAvx2Narrow;
 #else
     (void)width;
     (void)laneCount;
-    return nullptr;
+    (void)passes;
 #endif
+    return count;
 }
 
 }  // namespace
@@ -60,13 +55,12 @@ LaneRenderer::LaneRenderer(const SineTable& table) {
 }
 
 LaneRenderer::Width LaneRenderer::widestAvailable() {
-    static const Width widest = hasAvx512() ? Width::kSixteen : (hasAvx2() ? Width::kEight : Width::kNone);
+    static const Width widest = hasAvx2() ? Width::kEight : Width::kNone;
     return widest;
 }
 
 bool LaneRenderer::setWidth(Width width) {
-    const bool known =
-        width == Width::kNone || width == Width::kFour || width == Width::kEight || width == Width::kSixteen;
+    const bool known = width == Width::kNone || width == Width::kOne || width == Width::kFour || width == Width::kEight;
     if (!known || static_cast<int32_t>(width) > static_cast<int32_t>(widestAvailable())) {
         return false;
     }
@@ -87,12 +81,15 @@ bool LaneRenderer::render(Voice* voices, int count, int32_t frames, float* outpu
     if (lanes_.laneCount == 0) {
         return true;
     }
-    const LaneKernel kernel = kernelFor(width_, lanes_.laneCount);
+    LanePass passes[VoiceLanes::kMaxLanes];
+    const int passCount = planPasses(width_, lanes_.laneCount, passes);
     const LaneBuffers buffers{sine_, ticks_, attack_, body_};
     constexpr int32_t kChunkFrames = kChunkTicks / 2;
     for (int32_t done = 0; done < frames; done += kChunkFrames) {
         const int32_t length = std::min(kChunkFrames, frames - done);
-        kernel(lanes_, 2 * length, buffers);
+        for (int p = 0; p < passCount; ++p) {
+            passes[p].kernel(lanes_, passes[p].first, 2 * length, buffers);
+        }
         addTicks(length, output + done);
     }
     lanes_.store();

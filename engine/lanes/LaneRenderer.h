@@ -20,15 +20,13 @@ class Voice;
 class LaneRenderer {
 public:
     enum class Width : int32_t {
-        kNone = 0,      // voice by voice
-        kFour = 4,      // AVX2 in 128-bit registers: nine voices take three passes
-        kEight = 8,     // AVX2: nine voices take two passes, of eight and four lanes
-        kSixteen = 16,  // AVX-512F: up to sixteen voices in one pass
+        kNone = 0,   // voice by voice
+        kOne = 1,    // AVX2, one voice a pass with eight of its ticks side by side
+        kFour = 4,   // AVX2 in 128-bit registers: nine voices take two passes of four and one of one
+        kEight = 8,  // AVX2: nine voices take a pass of eight and one of one
     };
 
-    // Ticks per kernel call: 8 KiB for each of the three tick arrays, which
-    // stay in the first-level cache with the 16 KiB sine table.
-    static constexpr int kChunkTicks = 128;
+    static constexpr int kChunkTicks = kLaneChunkTicks;
 
     explicit LaneRenderer(const SineTable& table);
 

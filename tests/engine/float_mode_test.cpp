@@ -63,7 +63,7 @@ TEST_P(CallersFloatMode, ChangesNoSampleAndIsGivenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, CallersFloatMode,
-                         ::testing::Values(Width::kNone, Width::kFour, Width::kEight, Width::kSixteen),
+                         ::testing::Values(Width::kNone, Width::kOne, Width::kFour, Width::kEight),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
                          });

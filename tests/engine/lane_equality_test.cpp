@@ -93,14 +93,11 @@ TEST(LaneWidth, TheWidestSetTheProcessorOffersIsTheDefaultAndVoiceByVoiceIsAlway
     EXPECT_EQ(engine.laneWidth(), LaneRenderer::widestAvailable());
     EXPECT_TRUE(engine.setLaneWidth(Width::kNone));
     EXPECT_EQ(engine.laneWidth(), Width::kNone);
-    // A width beyond what the processor has is refused and changes nothing.
-    if (LaneRenderer::widestAvailable() != Width::kSixteen) {
-        EXPECT_FALSE(engine.setLaneWidth(Width::kSixteen));
+    // A width that names no kernel is refused and changes nothing.
+    for (int unknown : {2, 16, -1}) {
+        EXPECT_FALSE(engine.setLaneWidth(static_cast<Width>(unknown)));
         EXPECT_EQ(engine.laneWidth(), Width::kNone);
     }
-    // So is a width that names no lane set.
-    EXPECT_FALSE(engine.setLaneWidth(static_cast<Width>(2)));
-    EXPECT_EQ(engine.laneWidth(), Width::kNone);
 }
 
 // Random scenes: what a host and a player can send.
@@ -233,7 +230,7 @@ TEST_P(LaneEquality, RandomScenesRenderTheSameBits) {
 // playing at 44.1 kHz.
 std::vector<SceneCase> sceneCases() {
     std::vector<SceneCase> cases;
-    for (Width width : {Width::kFour, Width::kEight, Width::kSixteen}) {
+    for (Width width : {Width::kOne, Width::kFour, Width::kEight}) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
             for (uint32_t seed : {1u, 2u, 3u}) {
                 cases.push_back({seed + 10u * static_cast<uint32_t>(rate), rate, width, 200});
@@ -306,7 +303,7 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     twins.renderAndCompare(200, 200, "mended");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kFour, Width::kEight, Width::kSixteen),
+INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kOne, Width::kFour, Width::kEight),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
                          });
