@@ -21,6 +21,19 @@
 namespace numeric {
 
 inline int32_t floorToInt(double x) {
+    // Within 32 bits and away from the tiny negatives the rule is the textbook
+    // floor, which truncation toward zero gives in any rounding mode: 2x - 0.5
+    // is exact there, and its nearest integer halved is the floor of x. These
+    // are nearly all the values the voices and the chorus ask about, so they
+    // skip the general rounding below.
+    if (x >= 0.0 && x < 2147483648.0) {
+        return static_cast<int32_t>(x);
+    }
+    if (x <= -0x1p-30 && x >= -2147483648.0) {
+        const auto toward = static_cast<int32_t>(x);
+        return static_cast<double>(toward) > x ? toward - 1 : toward;
+    }
+
     if (std::isnan(x)) {
         return 0;
     }

@@ -49,6 +49,10 @@ TEST(FloorToInt, GivesTheLargestIntegerNotAbove) {
         {1.0e9, 1000000000},
         {-1.0e9, -1000000000},
         {2147483647.9, kIntMax},
+        {std::nextafter(2147483648.0, 0.0), kIntMax},
+        {-0x1p-30, -1},
+        {std::nextafter(-0x1p-30, 0.0), -1},
+        {std::nextafter(-2147483648.0, 0.0), kIntMin},
         {-2147483648.0, kIntMin},
         {-2147483647.5, kIntMin},
     };
