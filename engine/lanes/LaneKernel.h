@@ -64,38 +64,35 @@ inline typename S::F tickEnvelope(EnvelopeRegisters<S>& r, VoiceLanes& lanes, in
     return S::squareWhere(r.squared, next);
 }
 
-// The two modulators over the chunk: each one's oscillator, envelope and
-// level, one vector per tick into `attack` and `body` (stride
-// VoiceLanes::kMaxLanes). They run in one loop: neither waits for the other,
-// so each one's short chains from tick to tick overlap with the other's.
+// One modulator over the chunk: its oscillator, envelope and level, one
+// vector per tick into `out` (stride VoiceLanes::kMaxLanes). Where it is
+// silent in every lane (VoiceLanes::silentModulator) it writes zeros and looks
+// nothing up: once a note's attack has died away, that is most of the time.
 template <class S>
-[[gnu::noinline]] void renderModulators(VoiceLanes& lanes, int first, int ticks, float* attack, float* body,
-                                        const float* sine) {
+[[gnu::noinline]] void renderModulator(VoiceLanes& lanes, int which, int first, int ticks, float* out,
+                                       const float* sine) {
     using F = typename S::F;
     using I = typename S::I;
-    constexpr int kA = VoiceLanes::kAttack;
-    constexpr int kB = VoiceLanes::kBody;
-    I attackPhase = S::loadInt(lanes.phase[kA] + first);
-    I bodyPhase = S::loadInt(lanes.phase[kB] + first);
-    const I attackStep = S::loadInt(lanes.step[kA] + first);
-    const I bodyStep = S::loadInt(lanes.step[kB] + first);
-    const F attackLevel = S::load(lanes.level[kA] + first);
-    const F bodyLevel = S::load(lanes.level[kB] + first);
-    EnvelopeRegisters<S> attackEnvelope = loadEnvelope<S>(lanes.envelope[kA], first);
-    EnvelopeRegisters<S> bodyEnvelope = loadEnvelope<S>(lanes.envelope[kB], first);
-    for (int k = 0; k < ticks; ++k) {
-        const int at = k * VoiceLanes::kMaxLanes + first;
-        attackPhase = S::addInt(attackPhase, attackStep);
-        bodyPhase = S::addInt(bodyPhase, bodyStep);
-        const F attackWave = S::gather(sine, S::tableIndex(attackPhase));
-        const F bodyWave = S::gather(sine, S::tableIndex(bodyPhase));
-        S::store(attack + at, S::mul(S::mul(tickEnvelope(attackEnvelope, lanes, kA, first), attackWave), attackLevel));
-        S::store(body + at, S::mul(S::mul(tickEnvelope(bodyEnvelope, lanes, kB, first), bodyWave), bodyLevel));
+    if (lanes.silentModulator(which, first, S::kWidth)) {
+        const F zero = S::set(0.0f);
+        for (int k = 0; k < ticks; ++k) {
+            S::store(out + k * VoiceLanes::kMaxLanes + first, zero);
+        }
+        lanes.advancePhases(which, first, S::kWidth, ticks);
+        return;
     }
-    S::storeInt(lanes.phase[kA] + first, attackPhase);
-    S::storeInt(lanes.phase[kB] + first, bodyPhase);
-    S::store(lanes.envelope[kA].level + first, attackEnvelope.level);
-    S::store(lanes.envelope[kB].level + first, bodyEnvelope.level);
+    I phase = S::loadInt(lanes.phase[which] + first);
+    const I step = S::loadInt(lanes.step[which] + first);
+    const F level = S::load(lanes.level[which] + first);
+    EnvelopeRegisters<S> envelope = loadEnvelope<S>(lanes.envelope[which], first);
+    for (int k = 0; k < ticks; ++k) {
+        phase = S::addInt(phase, step);
+        const F wave = S::gather(sine, S::tableIndex(phase));
+        const F gain = tickEnvelope(envelope, lanes, which, first);
+        S::store(out + k * VoiceLanes::kMaxLanes + first, S::mul(S::mul(gain, wave), level));
+    }
+    S::storeInt(lanes.phase[which] + first, phase);
+    S::store(lanes.envelope[which].level + first, envelope.level);
 }
 
 // The carrier over the chunk, its lookup offset by the two modulators, under
@@ -164,13 +161,13 @@ template <class S>
 //
 // The stages run one after another over the whole chunk, as Voice::render
 // runs them over its stretch: each loop then carries only its own short
-// chains from tick to tick and keeps its values in registers. The two
-// modulators share a loop, since their chains overlap there; the filter keeps
-// its own (in the carrier's loop it ran slower, short of registers). They stay
-// out of line, so a profile shows each stage's cost.
+// chains from tick to tick and keeps its values in registers. The filter keeps
+// its own loop too (in the carrier's loop it ran slower, short of registers).
+// They stay out of line, so a profile shows each stage's cost.
 template <class S>
 void renderTicks(VoiceLanes& lanes, int first, int ticks, const LaneBuffers& buffers) {
-    renderModulators<S>(lanes, first, ticks, buffers.attack, buffers.body, buffers.sine);
+    renderModulator<S>(lanes, VoiceLanes::kAttack, first, ticks, buffers.attack, buffers.sine);
+    renderModulator<S>(lanes, VoiceLanes::kBody, first, ticks, buffers.body, buffers.sine);
     renderCarrier<S>(lanes, first, ticks, buffers.attack, buffers.body, buffers.ticks, buffers.sine);
     if (lanes.filtered) {
         renderFilter<S>(lanes, first, ticks, buffers.ticks);

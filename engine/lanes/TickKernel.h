@@ -118,10 +118,19 @@ typename S::I phaseStride(uint32_t step) {
     return S::loadInt(strides);
 }
 
-// One modulator over the chunk: oscillator, envelope gain and level.
+// One modulator over the chunk: oscillator, envelope gain and level. A
+// modulator that was silent when the chunk began (VoiceLanes::silentModulator,
+// asked before the gains were made) writes zeros and looks nothing up.
 template <class S>
-[[gnu::noinline]] void renderModulator(VoiceLanes& lanes, int which, int lane, int ticks, const float* gains,
-                                       float* out, const float* sine) {
+[[gnu::noinline]] void renderModulator(VoiceLanes& lanes, int which, int lane, int ticks, bool silent,
+                                       const float* gains, float* out, const float* sine) {
+    if (silent) {
+        for (int k = 0; k < ticks; k += S::kWidth) {
+            S::store(out + k, S::set(0.0f));
+        }
+        lanes.advancePhases(which, lane, 1, ticks);
+        return;
+    }
     const uint32_t step = lanes.step[which][lane];
     typename S::I phase = firstPhases<S>(lanes.phase[which][lane], step);
     const typename S::I stride = phaseStride<S>(step);
@@ -201,10 +210,13 @@ void renderLane(VoiceLanes& lanes, int lane, int ticks, const LaneBuffers& buffe
     float* attack = buffers.body;
     float* body = buffers.body + kRow;
     float* carrier = buffers.body + 2 * kRow;
+    constexpr int kA = VoiceLanes::kAttack;
+    constexpr int kB = VoiceLanes::kBody;
+    const bool attackSilent = lanes.silentModulator(kA, lane, 1);
+    const bool bodySilent = lanes.silentModulator(kB, lane, 1);
     renderGains<S>(lanes, lane, ticks, gains);
-    renderModulator<S>(lanes, VoiceLanes::kAttack, lane, ticks, gains + VoiceLanes::kAttack * kRow, attack,
-                       buffers.sine);
-    renderModulator<S>(lanes, VoiceLanes::kBody, lane, ticks, gains + VoiceLanes::kBody * kRow, body, buffers.sine);
+    renderModulator<S>(lanes, kA, lane, ticks, attackSilent, gains + kA * kRow, attack, buffers.sine);
+    renderModulator<S>(lanes, kB, lane, ticks, bodySilent, gains + kB * kRow, body, buffers.sine);
     renderCarrier<S>(lanes, lane, ticks, gains + VoiceLanes::kCarrier * kRow, attack, body, carrier, buffers.sine);
     writeTicks<S>(lanes, lane, ticks, carrier, buffers.ticks);
 }

@@ -165,6 +165,24 @@ uint32_t VoiceLanes::bentStep(int voiceIndex, int oscillator, const Voice& voice
     return static_cast<uint32_t>(memo.bent);
 }
 
+bool VoiceLanes::silentModulator(int which, int first, int count) const {
+    const EnvelopeLanes& e = envelope[which];
+    for (int lane = first; lane < first + count; ++lane) {
+        // Only a hold has no bound on either side, and a hold adds -0.
+        const bool holds = std::isnan(e.high[lane]) && std::isnan(e.low[lane]);
+        if (!holds || e.level[lane] != 0.0f || !std::isfinite(level[which][lane])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void VoiceLanes::advancePhases(int which, int first, int count, int ticks) {
+    for (int lane = first; lane < first + count; ++lane) {
+        phase[which][lane] += static_cast<uint32_t>(ticks) * step[which][lane];
+    }
+}
+
 int32_t VoiceLanes::exactModulationOffset(float body, float attack) {
     return numeric::floorToInt(2.0 * static_cast<double>(body) + static_cast<double>(attack));
 }

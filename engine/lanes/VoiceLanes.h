@@ -82,6 +82,18 @@ struct VoiceLanes {
     // step and the pitch factor are the ones it was made from.
     uint32_t bentStep(int voiceIndex, int oscillator, const Voice& voice, int16_t step);
 
+    // Whether modulator `which` (kAttack or kBody) gives nothing but zeros in
+    // lanes first .. first + count - 1 until one of their envelopes moves on:
+    // each lane's envelope holds at level 0 and its output level is finite, so
+    // every tick is a zero of one sign or the other. Either zero offsets the
+    // carrier's lookup alike, so the kernels skip such a modulator's table
+    // lookups, write +0 for it and only move its phases on.
+    bool silentModulator(int which, int first, int count) const;
+
+    // Moves the phases of oscillator `which` in lanes first .. first + count - 1
+    // on by `ticks` steps, as that many ticks would.
+    void advancePhases(int which, int first, int count, int ticks);
+
     // The carrier's modulation offset for lanes whose fast conversion could not
     // tell the result (NaN, or beyond the 32-bit range): the engine's own rule.
     static int32_t exactModulationOffset(float body, float attack);

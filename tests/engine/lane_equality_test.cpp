@@ -303,6 +303,40 @@ TEST_P(LaneTails, BrokenLevelsGiveTheSameBits) {
     twins.renderAndCompare(200, 200, "mended");
 }
 
+// A modulator whose envelope has died away gives zeros, and the lanes skip its
+// table lookups while the other modulator still sounds. An infinite level
+// turns those zeros into NaN in the scalar code, which moves the carrier's
+// lookup, so such a modulator must be rendered after all. (An infinite
+// parameter makes a NaN level, which keeps the voices on Voice::render; a huge
+// finite one with a negative velocity sensitivity overflows to infinity.)
+TEST_P(LaneTails, ASilentModulatorAtAnInfiniteLevelIsStillRendered) {
+    struct Case {
+        int silentDecay;  // the silent modulator's decay parameter, short
+        int liveDecay;    // the other's, long
+        int silentTone;   // the silent modulator's level and velocity parameters
+        int silentVelocity;
+    };
+    for (const Case& c : {Case{kADecay, kBDecay, kATone, kAVel}, Case{kBDecay, kADecay, kBTone, kBVel}}) {
+        TwinEngines twins(GetParam());
+        if (!twins.supported()) {
+            GTEST_SKIP() << "this processor lacks this vector set";
+        }
+        const ParameterValues values = with(
+            kPlainParameters, {{c.silentDecay, 0.01f}, {c.liveDecay, 1.0f}, {kDecay, 1.0f}, {c.silentVelocity, -1.0f}});
+        twins.both([&](SynthEngine& e) { loadParameters(e, values); });
+        const std::string what = "silent modulator " + std::to_string(c.silentTone);
+        for (int i = 0; i < SynthEngine::kVoiceCount; ++i) {
+            twins.both([&](SynthEngine& e) { e.noteOn(50 + i, SceneMaker::frequencyOf(50 + i), 0.8f, i); });
+            twins.renderAndCompare(512, 512, what + ", voice " + std::to_string(i) + " struck");
+        }
+        for (float tone : {3.0e38f, -3.0e38f, 0.5f}) {
+            twins.both([&](SynthEngine& e) { e.parameters().set(c.silentTone, tone); });
+            twins.renderAndCompare(256, 256, what + " at " + std::to_string(tone));
+        }
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, LaneTails, ::testing::Values(Width::kOne, Width::kFour, Width::kEight),
                          [](const ::testing::TestParamInfo<Width>& info) {
                              return std::to_string(static_cast<int>(info.param)) + "lanes";
