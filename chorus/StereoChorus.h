@@ -41,6 +41,23 @@ private:
     // index, interpolated over four neighbouring samples of `line`.
     float tap(const std::array<float, kLineLength>& line, int32_t baseIndex, float position) const;
 
+    // A block runs in groups of four frames: the oscillator first gives the
+    // group's tap positions, then the taps are read and mixed. Where the four
+    // taps of each channel read consecutive slots (nearly always) one vector
+    // does all four; otherwise, and for a last short group, frame by frame.
+    // Either way each sample is what the frame-by-frame order gives.
+    static constexpr int32_t kGroup = 4;
+    struct Group {
+        float* left;
+        float* right;
+        int32_t readIndex;  // base tap slot of the group's first frame
+        float leftPositions[kGroup];
+        float rightPositions[kGroup];
+    };
+    void sweep(Group& group, int32_t count);
+    void tapGroupFrameByFrame(const Group& group, int32_t count, float amount);
+    bool tapGroupAtOnce(const Group& group, float amount);  // false, having done nothing, where it cannot
+
     std::array<float, kLineLength> leftLine_{};
     std::array<float, kLineLength> rightLine_{};
 
