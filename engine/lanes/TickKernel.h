@@ -1,5 +1,5 @@
-// The tick loop for a few sounding voices: one voice at a time, with its
-// consecutive ticks side by side in the vector lanes.
+// The tick loop for a voice left alone in a pass: its consecutive ticks side
+// by side in the vector lanes.
 //
 // With voices in lanes (LaneKernel.h), a lone voice pays for a whole vector of
 // empty ones. Here a vector holds ticks k .. k + S::kWidth - 1 of one voice
