@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/clap/ClapAbi.h"
+#include "tools/loader/SharedLibrary.h"
 
 namespace claphost {
 
@@ -25,12 +26,13 @@ public:
     ClapLibrary& operator=(const ClapLibrary&) = delete;
 
 private:
-    ClapLibrary(void* handle, const clap_plugin_entry* entry, const clap_plugin_factory* factory)
-        : handle_(handle),
+    ClapLibrary(std::unique_ptr<pluginhost::SharedLibrary> library, const clap_plugin_entry* entry,
+                const clap_plugin_factory* factory)
+        : library_(std::move(library)),
           entry_(entry),
           factory_(factory) {}
 
-    void* handle_;
+    std::unique_ptr<pluginhost::SharedLibrary> library_;
     const clap_plugin_entry* entry_;
     const clap_plugin_factory* factory_;
 };

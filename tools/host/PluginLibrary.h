@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/VstAbi.h"
+#include "tools/loader/SharedLibrary.h"
 
 namespace vsthost {
 
@@ -13,7 +14,6 @@ class PluginLibrary {
 public:
     // Returns null and fills `error` with a sentence naming the file and the problem.
     static std::unique_ptr<PluginLibrary> open(const std::string& path, std::string& error);
-    ~PluginLibrary();
 
     VstPluginMainProc entryPoint() const { return entry_; }
     // Any other exported symbol, or null.
@@ -24,12 +24,12 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
 private:
-    PluginLibrary(void* handle, VstPluginMainProc entry, std::string path)
-        : handle_(handle),
+    PluginLibrary(std::unique_ptr<pluginhost::SharedLibrary> library, VstPluginMainProc entry, std::string path)
+        : library_(std::move(library)),
           entry_(entry),
           path_(std::move(path)) {}
 
-    void* handle_;
+    std::unique_ptr<pluginhost::SharedLibrary> library_;
     VstPluginMainProc entry_;
     std::string path_;
 };
