@@ -27,6 +27,22 @@ using voiceconstants::kFilterGain;
 using voiceconstants::kFilterPole;
 using voiceconstants::kOutputScale;
 
+// The carrier's modulation offsets lane by lane by the engine's own rule, for
+// the rare vector whose fast conversion could not tell them (NaN, or beyond
+// the 32-bit range).
+template <class S>
+[[gnu::noinline]] typename S::I exactModulationOffsets(typename S::F body, typename S::F attack) {
+    alignas(64) float b[S::kWidth];
+    alignas(64) float a[S::kWidth];
+    alignas(64) uint32_t offsets[S::kWidth];
+    S::store(b, body);
+    S::store(a, attack);
+    for (int lane = 0; lane < S::kWidth; ++lane) {
+        offsets[lane] = static_cast<uint32_t>(VoiceLanes::exactModulationOffset(b[lane], a[lane]));
+    }
+    return S::loadInt(offsets);
+}
+
 template <class S>
 struct EnvelopeRegisters {
     typename S::F level, delta, high, low;

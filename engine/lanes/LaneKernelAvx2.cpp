@@ -63,20 +63,9 @@ struct Avx2 {
         I rounded = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
         const I unknown = _mm256_cmpeq_epi32(rounded, _mm256_set1_epi32(INT32_MIN));
         if (_mm256_movemask_epi8(unknown) != 0) [[unlikely]] {
-            return exact(body, attack);
+            return lanekernel::exactModulationOffsets<Avx2>(body, attack);
         }
         return _mm256_srai_epi32(rounded, 1);
-    }
-    static I exact(F body, F attack) {
-        alignas(32) float b[kWidth];
-        alignas(32) float a[kWidth];
-        alignas(32) int32_t result[kWidth];
-        _mm256_store_ps(b, body);
-        _mm256_store_ps(a, attack);
-        for (int lane = 0; lane < kWidth; ++lane) {
-            result[lane] = VoiceLanes::exactModulationOffset(b[lane], a[lane]);
-        }
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(result));
     }
 };
 
@@ -115,20 +104,9 @@ struct Avx2Narrow {
     static I modulationOffset(F body, F attack) {
         const I rounded = halfOffsets(body, attack);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, _mm_set1_epi32(INT32_MIN))) != 0) [[unlikely]] {
-            return exact(body, attack);
+            return lanekernel::exactModulationOffsets<Avx2Narrow>(body, attack);
         }
         return _mm_srai_epi32(rounded, 1);
-    }
-    static I exact(F body, F attack) {
-        alignas(16) float b[kWidth];
-        alignas(16) float a[kWidth];
-        alignas(16) int32_t result[kWidth];
-        _mm_store_ps(b, body);
-        _mm_store_ps(a, attack);
-        for (int lane = 0; lane < kWidth; ++lane) {
-            result[lane] = VoiceLanes::exactModulationOffset(b[lane], a[lane]);
-        }
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(result));
     }
 };
 

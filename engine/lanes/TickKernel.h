@@ -30,8 +30,9 @@ using voiceconstants::kFilterGain;
 using voiceconstants::kFilterPole;
 using voiceconstants::kOutputScale;
 
-// Room for a chunk of ticks and the rest of the last vector; the ticks beyond
-// the chunk are computed and thrown away.
+// Room for a chunk of ticks and the rest of the last vector (up to sixteen,
+// keeping each row on a 64-byte boundary); the ticks beyond the chunk are
+// computed from zero gains and thrown away.
 constexpr int kRow = kLaneChunkTicks + 16;
 
 // One envelope of one voice in scalar registers: the lanes' tick rule (see
@@ -87,7 +88,8 @@ template <class S>
         gains[kB * kRow + k] = tickEnvelope(body, lanes, kB, lane);
         gains[kC * kRow + k] = tickEnvelope(main, lanes, kC, lane);
     }
-    for (int k = ticks; k < kRow; ++k) {
+    const int vectorEnd = (ticks + S::kWidth - 1) / S::kWidth * S::kWidth;
+    for (int k = ticks; k < vectorEnd; ++k) {
         gains[kA * kRow + k] = 0.0f;
         gains[kB * kRow + k] = 0.0f;
         gains[kC * kRow + k] = 0.0f;
