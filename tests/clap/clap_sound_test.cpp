@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/clap/ClapFixture.h"
-#include "tools/host/Plugin.h"
+#include "tests/support/VstPerformance.h"
 
 namespace claptest {
 namespace {
@@ -32,18 +32,10 @@ const std::vector<Happening> kNotes = {
 const std::vector<uint32_t> kBlocks = {64, 1, 511, 300, 1024, 7, 900, 2000, 1193};  // 6000 frames
 constexpr uint32_t kMaxBlock = 2048;
 
-// The VST 2.4 library, cut into blocks at every parameter change inside a host block.
+// The VST 2.4 library, with each host block cut at every parameter change
+// inside it, so that the change lands on its frame.
 Stereo renderVst(float rate, const std::vector<Happening>& happenings) {
-    std::string error;
-    auto library = vsthost::PluginLibrary::open(ORRELUNE_PATH, error);
-    EXPECT_TRUE(library) << error;
-    vsthost::Host host;
-    auto plugin = vsthost::Plugin::create(*library, host, error);
-    EXPECT_TRUE(plugin) << error;
-    plugin->setSampleRate(rate);
-    plugin->setBlockSize(kMaxBlock);
-    plugin->resume();
-    Stereo out;
+    vstperformance::Performance piece;
     uint32_t start = 0;
     for (uint32_t frames : kBlocks) {
         std::vector<uint32_t> cuts = {start, start + frames};
@@ -53,23 +45,22 @@ Stereo renderVst(float rate, const std::vector<Happening>& happenings) {
         std::sort(cuts.begin(), cuts.end());
         cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
         for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-            const uint32_t from = cuts[c], to = cuts[c + 1];
-            vsthost::EventList events;
-            for (const Happening& h : happenings) {
-                if (h.parameter >= 0 && h.frame == from) plugin->setParameter(h.parameter, h.value);
-                if (h.parameter < 0 && h.frame >= from && h.frame < to) {
-                    events.addMidi(static_cast<VstInt32>(h.frame - from), h.status, h.data1, h.data2);
-                }
-            }
-            if (!events.empty()) plugin->sendEvents(events);
-            std::vector<float> left(to - from), right(to - from);
-            float* outputs[] = {left.data(), right.data()};
-            plugin->processReplacing(nullptr, outputs, static_cast<VstInt32>(to - from));
-            out.append(left, right);
+            piece.blocks.push_back(static_cast<int32_t>(cuts[c + 1] - cuts[c]));
         }
         start += frames;
     }
-    plugin->suspend();
+    for (const Happening& h : happenings) {
+        const auto frame = static_cast<int32_t>(h.frame);
+        if (h.parameter >= 0) {
+            piece.changes.push_back({frame, h.parameter, h.value});
+        } else {
+            piece.midi.push_back({frame, h.status, h.data1, h.data2});
+        }
+    }
+    std::string error;
+    Stereo out;
+    out.samples = vstperformance::renderWithVstLibrary(ORRELUNE_PATH, piece, rate, kMaxBlock, {}, error);
+    EXPECT_FALSE(out.samples.empty()) << error;
     return out;
 }
 

@@ -7,27 +7,33 @@
 #include <vector>
 
 #include "formats/common/HostedInstrument.h"
-#include "tools/host/Plugin.h"
+#include "tests/support/VstPerformance.h"
 
 namespace {
 
-struct Note {
-    int32_t frame;  // from the start of the piece
-    uint8_t status, data1, data2;
-};
-
 // A few notes, a bend and an all-notes-off, spread over blocks of uneven length.
-const std::vector<Note> kPhrase = {
-    {3, 0x90, 60, 100},  {250, 0x91, 64, 80}, {700, 0x90, 67, 127}, {1500, 0xE0, 0x00, 0x50}, {2100, 0x80, 60, 0},
-    {2600, 0x90, 72, 1}, {3300, 0x90, 64, 0}, {4000, 0xB0, 123, 0}, {4010, 0x90, 48, 90},     {5999, 0x80, 48, 64},
+const vstperformance::Performance kPhrase = {
+    {
+        {3, 0x90, 60, 100},
+        {250, 0x91, 64, 80},
+        {700, 0x90, 67, 127},
+        {1500, 0xE0, 0x00, 0x50},
+        {2100, 0x80, 60, 0},
+        {2600, 0x90, 72, 1},
+        {3300, 0x90, 64, 0},
+        {4000, 0xB0, 123, 0},
+        {4010, 0x90, 48, 90},
+        {5999, 0x80, 48, 64},
+    },
+    {},
+    {64, 1, 511, 300, 1024, 7, 900, 2000, 1193},  // 6000 frames
 };
-const std::vector<int32_t> kBlocks = {64, 1, 511, 300, 1024, 7, 900, 2000, 1193};  // 6000 frames
 
 std::vector<float> renderHosted(formats::HostedInstrument& instrument) {
     std::vector<float> out;
     int32_t start = 0;
-    for (int32_t frames : kBlocks) {
-        for (const Note& note : kPhrase) {
+    for (int32_t frames : kPhrase.blocks) {
+        for (const vstperformance::MidiMessage& note : kPhrase.midi) {
             if (note.frame >= start && note.frame < start + frames) {
                 const uint8_t bytes[] = {note.status, note.data1, note.data2};
                 instrument.addMidi(note.frame - start, bytes, sizeof bytes);
@@ -46,35 +52,9 @@ std::vector<float> renderHosted(formats::HostedInstrument& instrument) {
 
 std::vector<float> renderLibrary(float sampleRate, int32_t blockSize, const std::vector<std::pair<int, float>>& setup) {
     std::string error;
-    auto library = vsthost::PluginLibrary::open(ORRELUNE_PATH, error);
-    EXPECT_TRUE(library) << error;
-    vsthost::Host host;
-    auto plugin = vsthost::Plugin::create(*library, host, error);
-    EXPECT_TRUE(plugin) << error;
-    plugin->setSampleRate(sampleRate);
-    plugin->setBlockSize(blockSize);
-    for (auto [index, value] : setup) plugin->setParameter(index, value);
-    plugin->resume();
-    std::vector<float> out;
-    int32_t start = 0;
-    for (int32_t frames : kBlocks) {
-        vsthost::EventList events;
-        for (const Note& note : kPhrase) {
-            if (note.frame >= start && note.frame < start + frames) {
-                events.addMidi(note.frame - start, note.status, note.data1, note.data2);
-            }
-        }
-        if (!events.empty()) plugin->sendEvents(events);
-        std::vector<float> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
-        float* outputs[] = {left.data(), right.data()};
-        plugin->processReplacing(nullptr, outputs, frames);
-        for (int32_t i = 0; i < frames; ++i) {
-            out.push_back(left[static_cast<std::size_t>(i)]);
-            out.push_back(right[static_cast<std::size_t>(i)]);
-        }
-        start += frames;
-    }
-    plugin->suspend();
+    std::vector<float> out =
+        vstperformance::renderWithVstLibrary(ORRELUNE_PATH, kPhrase, sampleRate, blockSize, setup, error);
+    EXPECT_FALSE(out.empty()) << error;
     return out;
 }
 

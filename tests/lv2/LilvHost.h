@@ -13,9 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/lv2/Performance.h"
+#include "tests/support/VstPerformance.h"
 
 namespace lv2test {
+
+using vstperformance::firstDifference;
+using vstperformance::MidiMessage;
+using vstperformance::Performance;
+using vstperformance::standardPerformance;
 
 // The URID map a host provides: URIs numbered from 1 in the order first asked.
 class UridMap {

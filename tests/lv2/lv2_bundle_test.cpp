@@ -23,6 +23,13 @@ namespace {
 
 using formats::HostedInstrument;
 
+// The reference: the VST 2.4 library playing `piece`.
+std::vector<float> renderWithVstLibrary(const Performance& piece, float sampleRate, int32_t blockSize,
+                                        const std::vector<std::pair<int32_t, float>>& setup = {}) {
+    std::string error;
+    return vstperformance::renderWithVstLibrary(ORRELUNE_PATH, piece, sampleRate, blockSize, setup, error);
+}
+
 class Lv2Bundle : public testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(bundle.plugin(), nullptr) << "no plug-in in " << ORRELUNE_LV2_BUNDLE; }

@@ -9,6 +9,7 @@
 // each channel. Prints the figures either way; exits non-zero on a mismatch.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/Plugin.h"
+#include "tests/support/VstPerformance.h"
 
 namespace {
 
@@ -45,39 +46,19 @@ bool readPiece(const std::string& path, std::vector<Message>& piece) {
     return true;
 }
 
+// The VST 2.4 library playing the piece in blocks of `block` frames, `frames` in all.
 std::vector<float> renderLibrary(const char* library, const std::vector<Message>& piece, float rate, int block,
                                  const std::vector<std::pair<int, float>>& setup, long frames) {
-    std::string error;
-    auto plugin_library = vsthost::PluginLibrary::open(library, error);
-    if (!plugin_library) {
-        std::cerr << "orrelune-ardour-compare: " << error << "\n";
-        return {};
+    vstperformance::Performance performance;
+    for (const Message& m : piece) {
+        performance.midi.push_back({static_cast<int32_t>(m.sample), m.bytes[0], m.bytes[1], m.bytes[2]});
     }
-    vsthost::Host host;
-    auto plugin = vsthost::Plugin::create(*plugin_library, host, error);
-    if (!plugin) return {};
-    plugin->setSampleRate(rate);
-    plugin->setBlockSize(block);
-    for (auto [index, value] : setup) plugin->setParameter(index, value);
-    plugin->resume();
-    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    std::vector<float> left(static_cast<std::size_t>(block)), right(static_cast<std::size_t>(block));
     for (long start = 0; start < frames; start += block) {
-        const int length = static_cast<int>(std::min<long>(block, frames - start));
-        vsthost::EventList events;
-        for (const Message& m : piece) {
-            if (m.sample >= start && m.sample < start + length) {
-                events.addMidi(static_cast<VstInt32>(m.sample - start), m.bytes[0], m.bytes[1], m.bytes[2]);
-            }
-        }
-        if (!events.empty()) plugin->sendEvents(events);
-        float* outputs[] = {left.data(), right.data()};
-        plugin->processReplacing(nullptr, outputs, length);
-        for (int i = 0; i < length; ++i) {
-            out[static_cast<std::size_t>(start + i) * 2] = left[static_cast<std::size_t>(i)];
-            out[static_cast<std::size_t>(start + i) * 2 + 1] = right[static_cast<std::size_t>(i)];
-        }
+        performance.blocks.push_back(static_cast<int32_t>(std::min<long>(block, frames - start)));
     }
+    std::string error;
+    std::vector<float> out = vstperformance::renderWithVstLibrary(library, performance, rate, block, setup, error);
+    if (out.empty()) std::cerr << "orrelune-ardour-compare: " << error << "\n";
     return out;
 }
 

@@ -1,11 +1,11 @@
-#include "tests/lv2/Performance.h"
+#include "tests/support/VstPerformance.h"
 
 #include <bit>
 #include <string>
 
 #include "tools/host/Plugin.h"
 
-namespace lv2test {
+namespace vstperformance {
 
 Performance standardPerformance() {
     Performance piece;
@@ -20,10 +20,10 @@ Performance standardPerformance() {
     return piece;
 }
 
-std::vector<float> renderWithVstLibrary(const Performance& piece, float sampleRate, int32_t blockSize,
-                                        const std::vector<std::pair<int32_t, float>>& setup) {
-    std::string error;
-    auto library = vsthost::PluginLibrary::open(ORRELUNE_PATH, error);
+std::vector<float> renderWithVstLibrary(const std::string& libraryPath, const Performance& piece, float sampleRate,
+                                        int32_t blockSize, const std::vector<std::pair<int32_t, float>>& setup,
+                                        std::string& error) {
+    auto library = vsthost::PluginLibrary::open(libraryPath, error);
     if (!library) return {};
     vsthost::Host host;
     auto plugin = vsthost::Plugin::create(*library, host, error);
@@ -70,4 +70,4 @@ std::string firstDifference(const std::vector<float>& a, const std::vector<float
     return {};
 }
 
-}  // namespace lv2test
+}  // namespace vstperformance
