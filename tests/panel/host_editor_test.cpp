@@ -4,24 +4,12 @@
 
 #include <tuple>
 
-#include "tools/host/Plugin.h"
+#include "tests/instrument/OrreluneFixture.h"
 
 namespace {
 
-class HostEditorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        library = vsthost::PluginLibrary::open(ORRELUNE_PATH, error);
-        ASSERT_TRUE(library) << error;
-        plugin = vsthost::Plugin::create(*library, host, error);
-        ASSERT_TRUE(plugin) << error;
-    }
-
-    vsthost::Host host;
-    std::unique_ptr<vsthost::PluginLibrary> library;
-    std::unique_ptr<vsthost::Plugin> plugin;
-};
+// The built library loaded as a sequencer loads it, one instance a test.
+using HostEditorTest = OrreluneFixture;
 
 TEST_F(HostEditorTest, RecordAnnouncesTheEditor) { EXPECT_EQ(plugin->effect()->flags, 0x131); }
 
