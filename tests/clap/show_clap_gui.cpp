@@ -14,47 +14,19 @@
 #include <string>
 #include <thread>
 
-#include "tools/artwork/BmpWriter.h"
-#include "tools/artwork/Canvas.h"
-#include "tools/artwork/PngWriter.h"
+#include "tests/x11/Screenshot.h"
 #include "tools/clap-host/ClapInstance.h"
 
 namespace {
 
 constexpr const char* kPluginId = "com.quorvel.orrelune";
 
-uint8_t channel(unsigned long pixel, unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1ul) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return static_cast<uint8_t>(((pixel >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
-}
-
 // The window as the screen shows it, children included.
 bool writeScreenshot(Display* display, Window window, const std::string& path) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) return false;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    artwork::Canvas canvas(attributes.width, attributes.height);
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            canvas.set(x, y,
-                       {channel(pixel, attributes.visual->red_mask), channel(pixel, attributes.visual->green_mask),
-                        channel(pixel, attributes.visual->blue_mask)});
-        }
-    }
-    XDestroyImage(image);
-    std::string error;
-    if (!artwork::writeFile(path, artwork::encodePng(canvas), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return x11test::writeScreenshot(display, window, 0, 0, attributes.width, attributes.height, attributes.visual,
+                                    path);
 }
 
 }  // namespace

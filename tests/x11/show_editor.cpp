@@ -14,9 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/artwork/BmpWriter.h"
-#include "tools/artwork/Canvas.h"
-#include "tools/artwork/PngWriter.h"
+#include "tests/x11/Screenshot.h"
 #include "tools/host/Plugin.h"
 
 namespace {
@@ -62,40 +60,15 @@ Window outermost(Display* display, Window window) {
     return window;
 }
 
+// The editor's window with the frame the window manager gave it, as the
+// screen shows it.
 bool writeScreenshot(Display* display, Window window, const std::string& path) {
     const Window frame = outermost(display, window);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, frame, &attributes)) return false;
-    const int width = attributes.width + 2 * attributes.border_width;
-    const int height = attributes.height + 2 * attributes.border_width;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), attributes.x, attributes.y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    artwork::Canvas canvas(width, height);
-    const Visual* visual = attributes.visual;
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-        int shift = 0;
-        while (mask != 0 && (mask & 1ul) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
-    };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            canvas.set(x, y,
-                       {channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                        channel(pixel, visual->blue_mask)});
-        }
-    }
-    XDestroyImage(image);
-    std::string error;
-    if (!artwork::writeFile(path, artwork::encodePng(canvas), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return x11test::writeScreenshot(display, DefaultRootWindow(display), attributes.x, attributes.y,
+                                    attributes.width + 2 * attributes.border_width,
+                                    attributes.height + 2 * attributes.border_width, attributes.visual, path);
 }
 
 // A top-level window of the editor's size that the window manager may frame
